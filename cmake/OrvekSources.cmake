@@ -1,0 +1,57 @@
+# The engine: one static library with every subsystem of this build, and the executable around it.
+
+set(ORVEK_PORTABLE_SOURCES
+  core/abi_layout.cpp
+  core/api_pending.cpp
+  core/api_table.cpp
+  core/automation.cpp
+  core/boot.cpp
+  core/core_state.cpp
+  core/display.cpp
+  core/frame.cpp
+  core/popups.cpp
+  core/program_host.cpp
+  core/time_api.cpp
+  log/log.cpp
+  render/headless_renderer.cpp
+  render/renderer.cpp
+  services/service_tables.cpp
+  threads/locks.cpp
+  threads/mutexes.cpp
+  threads/threads.cpp
+)
+
+if(ORVEK_WIN32)
+  set(ORVEK_PLATFORM_SOURCES
+    system/system_win32.cpp
+    platform/win32/instance_win32.cpp
+    platform/win32/popup_win32.cpp
+    platform/win32/window_win32.cpp
+  )
+  set(ORVEK_ENTRY_SOURCES platform/win32/entry_win32.cpp)
+else()
+  set(ORVEK_PLATFORM_SOURCES
+    system/system_posix.cpp
+    platform/host/platform_host.cpp
+  )
+  set(ORVEK_ENTRY_SOURCES platform/host/entry_host.cpp)
+endif()
+
+add_library(orvek_engine STATIC ${ORVEK_PORTABLE_SOURCES} ${ORVEK_PLATFORM_SOURCES})
+target_include_directories(orvek_engine PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
+if(ORVEK_WIN32)
+  target_link_libraries(orvek_engine PUBLIC winmm)
+  # One executable with no runtime DLLs beside it.
+  target_link_options(orvek_engine INTERFACE -static -static-libgcc -static-libstdc++)
+else()
+  find_package(Threads REQUIRED)
+  target_link_libraries(orvek_engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
+  set_target_properties(orvek_engine PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endif()
+
+if(ORVEK_WIN32)
+  add_executable(orvek WIN32 ${ORVEK_ENTRY_SOURCES})
+else()
+  add_executable(orvek ${ORVEK_ENTRY_SOURCES})
+endif()
+target_link_libraries(orvek PRIVATE orvek_engine)

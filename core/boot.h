@@ -1,0 +1,20 @@
+// Process entry, start-up, the main loop and shutdown.
+#pragma once
+
+#include <cstdint>
+
+// The engine's entry: runs start-up, the main loop and shutdown; returns the process exit code.
+int32_t OVI_Main(void* instance, const char* command_line);
+
+bool OVI_PreInitialize();
+bool OVI_Initialize();
+// Repeats message pump and frame until quit is requested, then shuts down. Returns the exit code.
+int32_t OVI_MainLoop(void* instance);
+void OVI_Frame();
+void OVI_Shutdown();
+
+bool OVI_RendererInitialize();
+void OVI_RendererShutdown();
+
+// Frame milliseconds from the measured frame time: above 200 becomes 30, negative becomes 1.
+int32_t OVI_FrameMilliseconds(float frame_time_seconds);

@@ -1,0 +1,181 @@
+#include "core/program_host.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/core.h"
+#include "log/log.h"
+#include "platform/platform.h"
+#include "system/system.h"
+
+namespace {
+
+constexpr const char* kProgramLibrary = "prog.dll";
+ovProgramDescriptor g_program_buffer;  // the engine-owned 372 bytes the program fills
+
+// Fallback program: shows a green screen while the incompatible-version message is up.
+bool OV_CALL FallbackInit(void) { return true; }
+void OV_CALL FallbackShutdown(void) {}
+void OV_CALL FallbackUpdate(float) {}
+void OV_CALL FallbackDraw(float) {
+    const float one = 1.0f;
+    ov->SetAlpha(&one);
+    ov->SetColor(&one, &one, &one);
+    ov->SetBlendMode(OV_BLEND_ALPHA);
+    ov->Clear(0.0f, 1.0f, 0.0f);
+}
+ovEventWord OV_CALL FallbackEvent(ovEventWord, ovEventWord, ovEventWord, ovEventWord, ovEventWord, ovEventWord,
+                                  ovEventWord, ovEventWord) {
+    return 0;
+}
+
+ovProgramDescriptor g_fallback;
+
+void ShowBadLibraryPopup(const char* reason) {
+    char text[256];
+    snprintf(text, sizeof text, "Program library file bad: %s Please download and install the application again.", reason);
+    OVI_ShowPopupDialog(OV_POPUP_ERROR, text, false);
+}
+
+ovProgramDescriptor* ObtainDescriptor(void* library) {
+    auto get_program_interface = reinterpret_cast<ovGetProgramInterfaceFunction>(
+        sys::FindSymbol(library, "OV_GetProgramInterface"));
+    if (get_program_interface) {
+        memset(&g_program_buffer, 0, sizeof g_program_buffer);
+        if (get_program_interface(&g_program_buffer, OV_INTERFACE_VERSION)) return &g_program_buffer;
+        ShowBadLibraryPopup("Program couldn't be created.");
+        return nullptr;
+    }
+    auto get_interface = reinterpret_cast<ovGetInterfaceFunction>(sys::FindSymbol(library, "OV_GetInterface"));
+    if (get_interface) {
+        ovProgramDescriptor* descriptor = get_interface();
+        if (!descriptor) ShowBadLibraryPopup("Program couldn't be created.");
+        return descriptor;
+    }
+    ShowBadLibraryPopup("Interface not found.");
+    sys::CloseLibrary(library);
+    ovCore.program_library = nullptr;
+    return nullptr;
+}
+
+}  // namespace
+
+ovProgramDescriptor* OVI_FallbackDescriptor() {
+    memset(&g_fallback, 0, sizeof g_fallback);
+    g_fallback.interface_version = OV_INTERFACE_VERSION;
+    g_fallback.ov = ov;
+    g_fallback.parameters.windowed = 1;
+    g_fallback.init = FallbackInit;
+    g_fallback.shutdown = FallbackShutdown;
+    g_fallback.update = FallbackUpdate;
+    g_fallback.draw = FallbackDraw;
+    g_fallback.event = FallbackEvent;
+    return &g_fallback;
+}
+
+bool OVI_LoadProgram() {
+    ov->LogLevel(OV_LOG_SYSTEM, "Loading program implementation...");
+    void* library = sys::OpenLibrary(kProgramLibrary);
+    if (!library) {
+        OVI_ShowPopupDialog(OV_POPUP_PLAIN,
+                            "Could not locate Program library file. Please download and install the application again.",
+                            false);
+        OVI_ExitProcess(1);
+    }
+    ovCore.program_library = library;
+    ovProgramDescriptor* descriptor = ObtainDescriptor(library);
+
+    ov->LogLevel(OV_LOG_SYSTEM, "Validating program implementation...");
+    if (!descriptor) return false;
+    if (descriptor->interface_version != OV_INTERFACE_VERSION) {
+        int32_t version = descriptor->interface_version;
+        sys::CloseLibrary(library);
+        ovCore.program_library = nullptr;
+        ovCore.fallback_descriptor_in_use = true;
+        ovCore.program = OVI_FallbackDescriptor();
+        ovCore.program->parameters.developer_mode = 1;
+        char text[512];
+        snprintf(text, sizeof text,
+                 "Program library uses incompatible ORVEK interface (%.4d instead of %.4d). This program cannot run.\n\n"
+                 "Use <app>/tools/update-local-orvek-version.bat to update sources and then rebuild your binaries.",
+                 version, OV_INTERFACE_VERSION);
+        ov->LogLevel(OV_LOG_SYSTEM, "%s", text);
+        OVI_ShowPopupDialog(OV_POPUP_ERROR, text, true);
+        ovCore.program->parameters.developer_mode = 0;
+        OVI_ExitProcess(0);
+    }
+    descriptor->ov = ov;
+    descriptor->parameters.command_line = ovCore.command_line;
+    descriptor->parameters.developer_mode = ovCore.developer_mode ? 1 : 0;
+    ovCore.program = descriptor;
+    ov->LogLevel(OV_LOG_SYSTEM, "Program implementation validation OK.");
+    return true;
+}
+
+void OVI_MergeDescriptorRecords(ovProgramDescriptor* engine, ovProgramDescriptor* program) {
+    engine->parameters.developer_mode = program->parameters.developer_mode;
+    int32_t version = program->interface_version;
+    ovInitCallback init = program->init;
+    ovShutdownCallback shutdown = program->shutdown;
+    ovUpdateCallback update = program->update;
+    ovDrawCallback draw = program->draw;
+    ovEventCallback event = program->event;
+    memcpy(program, engine, sizeof *program);
+    program->interface_version = version;
+    program->init = init;
+    program->shutdown = shutdown;
+    program->update = update;
+    program->draw = draw;
+    program->event = event;
+}
+
+void OVI_MergeDescriptors() {
+    if (!ovCore.program) return;
+    OVI_MergeDescriptorRecords(&ovCore.engine_descriptor, ovCore.program);
+    ovCore.active_descriptor = ovCore.program;
+    ovCore.program->parameters.command_line = ovCore.command_line;
+}
+
+void OVI_ProgramFolderName(const char* title, char* out, size_t size) {
+    if (!out || size == 0) return;
+    if (!title || !title[0]) {
+        snprintf(out, size, "%s", "unknown");
+        return;
+    }
+    size_t i = 0;
+    for (; title[i] && i + 1 < size; ++i) {
+        char c = title[i];
+        bool keep = c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        out[i] = keep ? c : '_';
+    }
+    out[i] = '\0';
+}
+
+void OVI_DeveloperFolderName(const char* developer, char* out, size_t size) {
+    if (!out || size == 0) return;
+    snprintf(out, size, "%s", developer && developer[0] ? developer : "Vostel");
+}
+
+void OVI_ApplyDescriptorDefaults() {
+    const ovProgramDescriptor& engine = ovCore.engine_descriptor;
+    OVI_DeveloperFolderName(engine.developer_name, ovCore.developer_folder, sizeof ovCore.developer_folder);
+    OVI_ProgramFolderName(engine.title, ovCore.program_folder, sizeof ovCore.program_folder);
+    if (!ovCore.developer_mode) return;
+    if (!engine.title[0]) ov->ShowPopup(OV_LOG_WARNING, "Program doesn't have parm title set: set value prog->title");
+    if (!engine.id[0]) ov->ShowPopup(OV_LOG_WARNING, "Program doesn't have parm id set: set value prog->id");
+    if (!engine.version[0]) {
+        ov->ShowPopup(OV_LOG_WARNING, "Program doesn't have parm version: set value prog->version to e.g. \"1.0.0\"");
+    }
+    if (!engine.developer_name[0]) {
+        ov->ShowPopup(OV_LOG_WARNING, "Program doesn't have parm developer: set value prog->developer_name");
+    }
+}
+
+void OVI_UnloadProgram() {
+    if (ovCore.fallback_descriptor_in_use) return;
+    ov->LogLevel(OV_LOG_SYSTEM, "Unloading ProgImp Library.");
+    sys::CloseLibrary(ovCore.program_library);
+    ovCore.program_library = nullptr;
+    ovCore.program = nullptr;
+    if (ovCore.active_descriptor != &ovCore.engine_descriptor) ovCore.active_descriptor = &ovCore.engine_descriptor;
+}

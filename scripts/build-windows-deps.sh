@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the third-party libraries of the Windows builds from Debian's source packages with a
+# mingw-w64 cross compiler, as static libraries, into $ORVEK_CACHE/<build>-deps (outside the checkout).
+#   scripts/build-windows-deps.sh win32|win64
+# Each library is built once; its stamp file makes later runs skip it.
+#
+# zlib comes from Debian's libz-mingw-w64-dev package (the one library Debian already packages for
+# mingw); everything else is listed below and grows as subsystems need it.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(dirname "$here")
+cache=${ORVEK_CACHE:-$HOME/.cache/orvek}
+build=${1:-win32}
+case "$build" in
+  win32) toolchain="$repo/cmake/toolchain-mingw-i686.cmake" ;;
+  win64) toolchain="$repo/cmake/toolchain-mingw-x86_64.cmake" ;;
+  *) echo "usage: $0 win32|win64" >&2; exit 2 ;;
+esac
+prefix="$cache/$build-deps"
+src="$cache/src/$build"
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+mkdir -p "$prefix" "$src"
+
+# source package | cmake options
+libraries=(
+  "libpng1.6|-DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_BUILD_ZLIB=OFF"
+)
+
+build_one() {
+  local package=$1 options=$2
+  local stamp="$prefix/.built-$package"
+  [ -f "$stamp" ] && return 0
+  echo "$build deps: building $package from its Debian source package"
+  local work="$src/$package"
+  rm -rf "$work" && mkdir -p "$work"
+  # The newest version may live in a suite whose sources the mirror lacks (security updates):
+  # fall back to the release's own suite.
+  (cd "$work" && { apt-get source -qq --download-only "$package" >/dev/null 2>&1 \
+       || { rm -f ./*; apt-get source -qq --download-only "$package/$codename" >/dev/null 2>&1; }; } \
+     && dpkg-source -x --no-check ./*.dsc tree >/dev/null) \
+    || { echo "$build deps: could not fetch the source package $package" >&2; return 1; }
+  local tree="$work/tree"
+  # shellcheck disable=SC2086
+  cmake -S "$tree" -B "$work/build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+    $options >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; return 1; }
+  cmake --build "$work/build" >"$work/build.log" 2>&1 || { tail -50 "$work/build.log"; return 1; }
+  cmake --install "$work/build" >/dev/null
+  touch "$stamp"
+}
+
+for entry in "${libraries[@]}"; do
+  build_one "${entry%%|*}" "${entry#*|}"
+done

@@ -1,0 +1,41 @@
+// Thin system layer: the few operating-system services the portable core needs, with one
+// implementation for Win32 (system_win32.cpp) and one for POSIX (system_posix.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct ovDateTime;
+
+namespace sys {
+
+// A re-entrant lock that stays in user mode when uncontended (a Win32 critical section).
+struct CriticalSection;
+CriticalSection* CreateCriticalSection();
+void DeleteCriticalSection(CriticalSection* section);
+void EnterCriticalSection(CriticalSection* section);
+void LeaveCriticalSection(CriticalSection* section);
+
+using ThreadEntry = void (*)(void* argument);
+// Starts a detached system thread; returns its system handle (never closed by the engine) or null.
+void* StartThread(ThreadEntry entry, void* argument);
+uint32_t CurrentThreadId();
+void SleepMilliseconds(uint32_t milliseconds);
+
+// Millisecond clock with the resolution raised to 1 ms by RaiseTimerResolution (timeGetTime).
+void RaiseTimerResolution();
+uint32_t Milliseconds();
+
+int64_t SecondsSince1970();
+// Local time of the given seconds; false when the conversion fails.
+bool LocalDateTime(int64_t seconds, ovDateTime* out);
+
+// Dynamic libraries.
+void* OpenLibrary(const char* name);
+void* FindSymbol(void* library, const char* name);
+void CloseLibrary(void* library);
+
+// Environment variable, or null when unset.
+const char* Environment(const char* name);
+
+}  // namespace sys

@@ -1,0 +1,113 @@
+// POSIX implementation of the thin system layer, used by the host build.
+#include "system/system.h"
+
+#include <dlfcn.h>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "orvek.h"
+
+namespace sys {
+
+struct CriticalSection {
+    pthread_mutex_t mutex;
+};
+
+CriticalSection* CreateCriticalSection() {
+    auto* section = new CriticalSection;
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_init(&section->mutex, &attributes);
+    pthread_mutexattr_destroy(&attributes);
+    return section;
+}
+
+void DeleteCriticalSection(CriticalSection* section) {
+    if (!section) return;
+    pthread_mutex_destroy(&section->mutex);
+    delete section;
+}
+
+void EnterCriticalSection(CriticalSection* section) { pthread_mutex_lock(&section->mutex); }
+void LeaveCriticalSection(CriticalSection* section) { pthread_mutex_unlock(&section->mutex); }
+
+namespace {
+struct ThreadStart {
+    ThreadEntry entry;
+    void* argument;
+};
+void* RunThread(void* raw) {
+    ThreadStart start = *static_cast<ThreadStart*>(raw);
+    delete static_cast<ThreadStart*>(raw);
+    start.entry(start.argument);
+    return nullptr;
+}
+}  // namespace
+
+void* StartThread(ThreadEntry entry, void* argument) {
+    auto* start = new ThreadStart{entry, argument};
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, RunThread, start) != 0) {
+        delete start;
+        return nullptr;
+    }
+    pthread_detach(thread);
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(thread));
+}
+
+uint32_t CurrentThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
+
+void SleepMilliseconds(uint32_t milliseconds) {
+    timespec duration{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&duration, &duration) != 0) {
+    }
+}
+
+void RaiseTimerResolution() {}
+
+uint32_t Milliseconds() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+}
+
+int64_t SecondsSince1970() { return static_cast<int64_t>(time(nullptr)); }
+
+bool LocalDateTime(int64_t seconds, ovDateTime* out) {
+    time_t value = static_cast<time_t>(seconds);
+    tm local;
+    if (!localtime_r(&value, &local)) return false;
+    out->year = local.tm_year + 1900;
+    out->month = local.tm_mon + 1;
+    out->day = local.tm_mday;
+    out->hour = local.tm_hour;
+    out->minute = local.tm_min;
+    out->second = local.tm_sec;
+    return true;
+}
+
+void* OpenLibrary(const char* name) {
+    // Windows looks beside the executable and in the current folder for a bare name; dlopen only
+    // searches the system paths, so a bare name is tried in the current folder first.
+    std::string path = name;
+    if (path.find('/') == std::string::npos) path = "./" + path;
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    return library;
+}
+
+void* FindSymbol(void* library, const char* name) { return library ? dlsym(library, name) : nullptr; }
+
+void CloseLibrary(void* library) {
+    if (library) dlclose(library);
+}
+
+const char* Environment(const char* name) { return getenv(name); }
+
+}  // namespace sys

@@ -1,0 +1,88 @@
+// Win32 implementation of the thin system layer, used by the win32 build.
+#include "system/system.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "orvek.h"
+
+namespace sys {
+
+struct CriticalSection {
+    CRITICAL_SECTION section;
+};
+
+CriticalSection* CreateCriticalSection() {
+    auto* section = new CriticalSection;
+    InitializeCriticalSection(&section->section);
+    return section;
+}
+
+void DeleteCriticalSection(CriticalSection* section) {
+    if (!section) return;
+    ::DeleteCriticalSection(&section->section);
+    delete section;
+}
+
+void EnterCriticalSection(CriticalSection* section) { ::EnterCriticalSection(&section->section); }
+void LeaveCriticalSection(CriticalSection* section) { ::LeaveCriticalSection(&section->section); }
+
+namespace {
+struct ThreadStart {
+    ThreadEntry entry;
+    void* argument;
+};
+DWORD WINAPI RunThread(LPVOID raw) {
+    ThreadStart start = *static_cast<ThreadStart*>(raw);
+    delete static_cast<ThreadStart*>(raw);
+    start.entry(start.argument);
+    return 0;
+}
+}  // namespace
+
+void* StartThread(ThreadEntry entry, void* argument) {
+    auto* start = new ThreadStart{entry, argument};
+    HANDLE thread = ::CreateThread(nullptr, 0, RunThread, start, 0, nullptr);
+    if (!thread) delete start;
+    return thread;
+}
+
+uint32_t CurrentThreadId() { return ::GetCurrentThreadId(); }
+
+void SleepMilliseconds(uint32_t milliseconds) { ::Sleep(milliseconds); }
+
+void RaiseTimerResolution() { timeBeginPeriod(1); }
+
+uint32_t Milliseconds() { return timeGetTime(); }
+
+int64_t SecondsSince1970() { return static_cast<int64_t>(_time64(nullptr)); }
+
+bool LocalDateTime(int64_t seconds, ovDateTime* out) {
+    __time64_t value = seconds;
+    tm local;
+    if (_localtime64_s(&local, &value) != 0) return false;
+    out->year = local.tm_year + 1900;
+    out->month = local.tm_mon + 1;
+    out->day = local.tm_mday;
+    out->hour = local.tm_hour;
+    out->minute = local.tm_min;
+    out->second = local.tm_sec;
+    return true;
+}
+
+void* OpenLibrary(const char* name) { return reinterpret_cast<void*>(::LoadLibraryA(name)); }
+
+void* FindSymbol(void* library, const char* name) {
+    return library ? reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(library), name)) : nullptr;
+}
+
+void CloseLibrary(void* library) {
+    if (library) ::FreeLibrary(static_cast<HMODULE>(library));
+}
+
+const char* Environment(const char* name) { return getenv(name); }
+
+}  // namespace sys
