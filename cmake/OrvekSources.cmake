@@ -11,6 +11,7 @@ set(ORVEK_PORTABLE_SOURCES
   core/frame.cpp
   core/popups.cpp
   core/program_host.cpp
+  core/subsystems_pending.cpp
   core/time_api.cpp
   log/log.cpp
   render/headless_renderer.cpp
@@ -48,6 +49,13 @@ else()
   target_link_libraries(orvek_engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
   set_target_properties(orvek_engine PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endif()
+
+# Each subsystem folder lists its own sources in a sources.cmake beside them (target_sources on
+# orvek_engine) and defines its ORVEK_HAVE_ macro, which retires its placeholders.
+file(GLOB ORVEK_SUBSYSTEM_LISTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*/sources.cmake)
+foreach(list ${ORVEK_SUBSYSTEM_LISTS})
+  include(${list})
+endforeach()
 
 if(ORVEK_WIN32)
   add_executable(orvek WIN32 ${ORVEK_ENTRY_SOURCES})

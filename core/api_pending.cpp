@@ -1,7 +1,7 @@
 // Placeholders for the engine API slots whose subsystems are not built yet. Each does nothing and
 // returns the neutral result (0, false, null); functions with an out record leave it in a defined
-// state. Every block belongs to one subsystem, which deletes its block when it brings the real
-// functions.
+// state. Every block belongs to one subsystem: a subsystem that brings the real functions defines
+// its ORVEK_HAVE_ macro (in its sources.cmake), which removes the block, and later deletes it.
 #include <cstring>
 
 #include "core/api_slots.h"
@@ -15,35 +15,50 @@ void FillIdentity(float* matrix) {
 } // namespace
 
 // ---- Developer console ----------------------------------------------------------------------
+#ifndef ORVEK_HAVE_CONSOLE
 void OV_CALL OV_AddConsoleCommand(const char*, const char*) {}
+#endif  // ORVEK_HAVE_CONSOLE
 
 // ---- Fonts ----------------------------------------------------------------------------------
+#ifndef ORVEK_HAVE_FONTS
 ovFont* OV_CALL OV_GetFont(const char*) { return nullptr; }
 ovFont* OV_CALL OV_LoadFont(const char*) { return nullptr; }
 bool OV_CALL OV_RecreateFontAtlas(ovFont*) { return false; }
 void OV_CALL OV_ReleaseFont(ovFont*) {}
 bool OV_CALL OV_SaveFont(ovFont*, const char*) { return false; }
+#endif  // ORVEK_HAVE_FONTS
 
 // ---- Window ---------------------------------------------------------------------------------
+#ifndef ORVEK_HAVE_WINDOW
 void OV_CALL OV_SetCursor(const char*) {}
+#endif  // ORVEK_HAVE_WINDOW
 
 // ---- Configuration --------------------------------------------------------------------------
+#ifndef ORVEK_HAVE_CONFIG
 bool OV_CALL OV_HasFeature(const char*) { return false; }
 const char* OV_CALL OV_GetProductValue(const char*) { return nullptr; }
+#endif  // ORVEK_HAVE_CONFIG
 
 // ---- Display modes --------------------------------------------------------------------------
+#ifndef ORVEK_HAVE_DISPLAY_MODES
 bool OV_CALL OV_ReinitializeWithParameters(ovParameters) { return false; }
+#endif  // ORVEK_HAVE_DISPLAY_MODES
 
 // ---- String commands ------------------------------------------------------------------------
+#ifndef ORVEK_HAVE_COMMANDS
 const char* OV_CALL OV_Command(const char*, const char*) { return nullptr; }
+#endif  // ORVEK_HAVE_COMMANDS
 
 // ---- Search paths ---------------------------------------------------------------------------
+#ifndef ORVEK_HAVE_FILES
 void OV_CALL OV_AddSearchPath(const char*, bool) {}
 void OV_CALL OV_RemoveSearchPath(const char*) {}
 const char* OV_CALL OV_GetSearchPath(int32_t) { return nullptr; }
 int32_t OV_CALL OV_GetSearchPathCount(void) { return 0; }
+#endif  // ORVEK_HAVE_FILES
 
 // ---- Files ----------------------------------------------------------------------------------
+#ifndef ORVEK_HAVE_FILES
 bool OV_CALL OV_CreateDirectory(const char*) { return false; }
 bool OV_CALL OV_RemoveDirectory(const char*, bool) { return false; }
 bool OV_CALL OV_DeleteFile(const char*) { return false; }
@@ -63,8 +78,10 @@ ovFileList* OV_CALL OV_OVFS_FindFiles(const char*, const char*, bool) {
     return &empty_list;
 }
 void OV_CALL OV_FreeDirectoryList(ovFileList*) {}
+#endif  // ORVEK_HAVE_FILES
 
 // ---- HTTP client ----------------------------------------------------------------------------
+#ifndef ORVEK_HAVE_HTTP
 int32_t OV_CALL OV_HttpRequest(int32_t, const char*, const char*, const void*, int32_t, ovDataBuffer** out_data,
                                const volatile int32_t*) {
     if (out_data) *out_data = nullptr;
@@ -79,8 +96,10 @@ int32_t OV_CALL OV_HttpRequestWithHeaders(int32_t, const char*, const char*, int
 }
 ovDataBuffer* OV_CALL OV_CreateDataBuffer(int32_t) { return nullptr; }
 void OV_CALL OV_ReleaseDataBuffer(ovDataBuffer*) {}
+#endif  // ORVEK_HAVE_HTTP
 
 // ---- Events and input -----------------------------------------------------------------------
+#ifndef ORVEK_HAVE_INPUT
 void OV_CALL OV_PostEvent(const ovEvent*) {}
 void OV_CALL OV_InitEvent(ovEvent* event, int32_t type) {
     if (!event) return;
@@ -91,8 +110,10 @@ int32_t OV_CALL OV_GetKeyState(int32_t) { return 0; }
 void OV_CALL OV_SetKeyState(int32_t, int32_t) {}
 float OV_CALL OV_GetAxisValue(int32_t) { return 0.0f; }
 void OV_CALL OV_SetAxisValue(int32_t, float) {}
+#endif  // ORVEK_HAVE_INPUT
 
 // ---- Sound ----------------------------------------------------------------------------------
+#ifndef ORVEK_HAVE_SOUND
 ovSound* OV_CALL OV_GetSound(const char*) { return nullptr; }
 ovSound* OV_CALL OV_GetSoundEx(const char*, int32_t) { return nullptr; }
 ovSound* OV_CALL OV_LoadSound(const char*) { return nullptr; }
@@ -116,8 +137,10 @@ void OV_CALL OV_PauseMusic(bool) {}
 void OV_CALL OV_SetMusicLooping(bool) {}
 ovSound* OV_CALL OV_GetCurrentMusic(void) { return nullptr; }
 void OV_CALL OV_SlideMusicVolume(float, float) {}
+#endif  // ORVEK_HAVE_SOUND
 
 // ---- Transform, scissor and render-target stacks, render states -----------------------------
+#ifndef ORVEK_HAVE_STACKS
 // With empty stacks every transform reads as the identity.
 void OV_CALL OV_PushTransform(const float*) {}
 void OV_CALL OV_PopTransform(void) {}
@@ -154,8 +177,10 @@ void OV_CALL OV_SetRenderStatef(int32_t, float) {}
 float OV_CALL OV_GetRenderStatef(int32_t) { return 0.0f; }
 void OV_CALL OV_SetRenderStatei(int32_t, int32_t) {}
 int32_t OV_CALL OV_GetRenderStatei(int32_t) { return 0; }
+#endif  // ORVEK_HAVE_STACKS
 
 // ---- Bitmaps --------------------------------------------------------------------------------
+#ifndef ORVEK_HAVE_BITMAPS
 ovBitmap* OV_CALL OV_GetBitmap(const char*) { return nullptr; }
 ovBitmap* OV_CALL OV_GetBitmapEx(const char*, int32_t) { return nullptr; }
 ovBitmap* OV_CALL OV_LoadBitmap(const char*, int32_t) { return nullptr; }
@@ -166,8 +191,10 @@ void OV_CALL OV_ResizeBitmap(ovBitmap*, int32_t, int32_t) {}
 void OV_CALL OV_SetBitmapCacheMode(ovBitmap*, int32_t) {}
 ovBitmap* OV_CALL OV_CreateBitmap(const char*, int32_t, int32_t, int32_t) { return nullptr; }
 void OV_CALL OV_SetBitmapFrame(ovBitmap*, int32_t) {}
+#endif  // ORVEK_HAVE_BITMAPS
 
 // ---- Draw batching and immediate drawing ----------------------------------------------------
+#ifndef ORVEK_HAVE_DRAWING
 void OV_CALL OV_Clear(float, float, float) {}
 void OV_CALL OV_SetBlendMode(int32_t) {}
 int32_t OV_CALL OV_GetBlendMode(void) { return 0; }
@@ -205,8 +232,10 @@ bool OV_CALL OV_LockIndexBuffer(ovIndexBuffer*) { return false; }
 void OV_CALL OV_UnlockIndexBuffer(ovIndexBuffer*) {}
 void OV_CALL OV_DrawIndexed(ovVertexBuffer*, ovIndexBuffer*) {}
 void OV_CALL OV_DrawIndexedRange(ovVertexBuffer*, ovIndexBuffer*, int32_t, int32_t) {}
+#endif  // ORVEK_HAVE_DRAWING
 
 // ---- Text layout and drawing ----------------------------------------------------------------
+#ifndef ORVEK_HAVE_TEXT
 void OV_CALL OV_SetTextAlignment(int32_t) {}
 void OV_CALL OV_SetTextWrapWidth(const float*) {}
 void OV_CALL OV_SetTextScale(const float*, const float*, const float*) {}
@@ -217,8 +246,10 @@ void OV_CALL OV_GetTextSize(ovFont*, float* out_width, float* out_height, const 
 }
 float OV_CALL OV_GetTextWidth(ovFont*, const char*, ...) { return 0.0f; }
 float OV_CALL OV_GetTextHeight(ovFont*, const char*, ...) { return 0.0f; }
+#endif  // ORVEK_HAVE_TEXT
 
 // ---- Shader registry (shader sub-table) -----------------------------------------------------
+#ifndef ORVEK_HAVE_SHADERS
 int32_t OV_CALL OV_GetMaximumTextureSize(void) { return 0; }
 ovShader* OV_CALL OV_GetShader(const char*) { return nullptr; }
 int32_t OV_CALL OV_GetPixelConstantIndex(ovShader*, const char*) { return -1; }
@@ -232,3 +263,4 @@ void OV_CALL OV_SetVertexConstant(ovShader*, int32_t, int32_t, const void*) {}
 void OV_CALL OV_SetStageTextureAddressing(int32_t, int32_t, int32_t, int32_t) {}
 void OV_CALL OV_SetStageTextureFiltering(int32_t, int32_t, int32_t, int32_t) {}
 void OV_CALL OV_SetStageTexture(int32_t, ovBitmap*) {}
+#endif  // ORVEK_HAVE_SHADERS

@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "core/display.h"
 #include "core/program_host.h"
+#include "core/subsystems.h"
 #include "log/log.h"
 #include "platform/platform.h"
 #include "render/renderer.h"
@@ -67,7 +68,11 @@ bool OVI_PreInitialize() {
     OVI_ResetCoreState();
     OVI_CreateNamedLocks();
 
+    OVI_StartFileSystem();
+    OVI_SetUpUserFolders(false);
+
     ovCore.active_descriptor = &ovCore.engine_descriptor;
+    OVI_ReadConfiguration();
 
     // Option features (either feature string holds the token).
     if (ov->HasFeature("MULTITOUCH") || ov->HasFeature("MULTIMOUSE")) {
@@ -81,10 +86,12 @@ bool OVI_PreInitialize() {
     }
 
     OVI_ApplyDescriptorDefaults();
+    OVI_SetUpUserFolders(true);
 
     memset(&ovCore.screen, 0, sizeof ovCore.screen);
     OVI_DesktopSize(&ovCore.screen.desktop_width, &ovCore.screen.desktop_height);
 
+    OVI_StartLog();
     ov->LogLevel(OV_LOG_SYSTEM, "Logging Verbose Level set to %d.", ovCore.log_verbose_level);
 
     if (!OVI_LoadProgram()) return false;
@@ -92,8 +99,10 @@ bool OVI_PreInitialize() {
     CheckForOtherInstance();
 
     ChooseRenderer();
+    OVI_FirstPackagePass();
 
     OVI_CheckParametersWithProgram();
+    OVI_AddPackages();
 
     if (ov->HasFeature("PRINT_REFERENCE_COUNT_CHANGES")) ovCore.flags.print_reference_count_changes = true;
     if (ov->HasFeature("HIDE_CURSOR")) ovCore.flags.hide_cursor = true;
@@ -101,6 +110,7 @@ bool OVI_PreInitialize() {
         ovCore.flags.unlimited_memory = true;
         ov->Log("Virtually unlimited memory mode active.");
     }
+    OVI_CreateImageLoader();
 
     ov->LogLevel(OV_LOG_SYSTEM, "Core PreInitialized.");
     return true;
@@ -131,6 +141,9 @@ bool OVI_Initialize() {
         return false;
     }
 
+    OVI_StartInput();
+    OVI_StartSound();
+
     if (ovCore.program) {
         ovCore.program->parameters.developer_mode = ovCore.developer_mode ? 1 : 0;
         ovCore.program->parameters.locale = ovCore.engine_descriptor.parameters.locale;
@@ -142,6 +155,8 @@ bool OVI_Initialize() {
 
     ovCore.core_ready = true;
     ovCore.event_queuing = true;
+    OVI_CreateFallbackFont();
+    if (ovCore.developer_mode) OVI_CheckConfigurationDuplicates();
     return true;
 }
 
@@ -206,6 +221,7 @@ bool OVI_RendererInitialize() {
         ovCore.screen.native_width = ovCore.current.width;
         ovCore.screen.native_height = ovCore.current.height;
     }
+    OVI_RestoreGpuResources();
     ovCore.renderer_ready = true;
     return true;
 }
@@ -213,6 +229,7 @@ bool OVI_RendererInitialize() {
 void OVI_RendererShutdown() {
     ov->LogLevel(OV_LOG_SYSTEM, "Orvek RendImp Shutdown.");
     if (!ovCore.renderer) return;
+    OVI_FreeGpuResources();
     ovCore.renderer->Shutdown();
     ovCore.renderer_ready = false;
 }
@@ -237,6 +254,7 @@ void OVI_Shutdown() {
         ovCore.program_initialised = false;
     }
     ov->Log("Performance optimization: skipping releasing resources on exit.");
+    OVI_ShutdownSound();
 
     OVI_RendererShutdown();
     if (ovCore.renderer_library) {
@@ -251,6 +269,8 @@ void OVI_Shutdown() {
     OVI_UnloadProgram();
 
     ov->Log("Shutdown successful. Closing console and logging.");
+    OVI_CloseLog();
+    OVI_CloseFileSystem();
     OVI_ReleaseInstanceMarker();
 
     OVI_ResetPopups();

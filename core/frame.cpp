@@ -2,6 +2,7 @@
 #include "core/automation.h"
 #include "core/boot.h"
 #include "core/core.h"
+#include "core/subsystems.h"
 #include "log/log.h"
 #include "render/renderer.h"
 #include "system/system.h"
@@ -47,6 +48,8 @@ void RunPasses(int32_t frame_milliseconds) {
     RendererImplementation* renderer = ovCore.renderer;
     ovProgramDescriptor* program = ovCore.program;
     float time_step = static_cast<float>(frame_milliseconds) * 0.001f;
+    OVI_PollInput();
+    OVI_UpdateSound();
     int32_t passes = ovCore.flags.render_stereo ? 2 : 1;
     for (int32_t pass = 0; pass < passes; ++pass) {
         int32_t eye = ovCore.flags.render_stereo ? pass + 1 : 0;
@@ -62,6 +65,7 @@ void RunPasses(int32_t frame_milliseconds) {
                     ov->ShowPopup(OV_LOG_ERROR, "Program initialization failed.");
                 }
             }
+            OVI_DispatchQueuedEvents();
             if (frame_milliseconds > 0 && program->update) program->update(time_step);
         }
 
@@ -75,7 +79,10 @@ void RunPasses(int32_t frame_milliseconds) {
         }
         renderer->EndFrame();
     }
+    OVI_ProcessUploadQueue();
+    OVI_SoundAfterFrame();
     renderer->Present();
+    OVI_EndInputFrame();
 }
 
 }  // namespace

@@ -27,4 +27,19 @@ cmake -S "$repo" -B "$repo/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVEK
 cmake --build "$repo/build/tsan" -j "$jobs" --target orvek_unit_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$repo/build/tsan" --output-on-failure -R '^unit$' || status=1
 
+echo "== fuzz targets (clang, libFuzzer, ASan and UBSan), briefly"
+cmake -S "$repo" -B "$repo/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DORVEK_FUZZ=ON -DORVEK_SANITIZE=ON -DORVEK_BENCH=OFF >/dev/null
+cmake --build "$repo/build/fuzz" -j "$jobs"
+for fuzzer in "$repo"/build/fuzz/fuzz/*_fuzzer; do
+  [ -x "$fuzzer" ] || continue
+  name=$(basename "$fuzzer")
+  corpus="$repo/fuzz/corpus/${name%_fuzzer}"
+  mkdir -p "$repo/build/fuzz/work/$name"
+  echo "-- $name"
+  "$fuzzer" -max_total_time="${ORVEK_FUZZ_SECONDS:-20}" -print_final_stats=0 "$repo/build/fuzz/work/$name" \
+    $( [ -d "$corpus" ] && echo "$corpus" ) >"$repo/build/fuzz/work/$name.log" 2>&1 \
+    || { tail -40 "$repo/build/fuzz/work/$name.log"; status=1; }
+done
+
 exit $status
