@@ -29,12 +29,6 @@ char* CopyText(const char* text) {
 
 const char* WindowMode(bool windowed) { return windowed ? "windowed" : "fullscreen"; }
 
-void ChooseRenderer() {
-    if (ovCore.renderer) return;
-    ovCore.renderer = OVI_ChooseRenderer();
-    if (ovCore.renderer) OVI_BuildEngineAPI(&ovCore.api, ovCore.renderer->UsesBgraVertexColors());
-}
-
 void CheckForOtherInstance() {
     ov->LogLevel(OV_LOG_SYSTEM, "Checking for multiple program instances...");
     if (ovCore.program && OVI_ActivateOtherInstance(ovCore.program->id, ovCore.program->title)) {
@@ -45,6 +39,12 @@ void CheckForOtherInstance() {
 }
 
 }  // namespace
+
+void OVI_SelectRenderer() {
+    if (ovCore.renderer) return;
+    ovCore.renderer = OVI_ChooseRenderer();
+    if (ovCore.renderer) OVI_BuildEngineAPI(&ovCore.api, ovCore.renderer->UsesBgraVertexColors());
+}
 
 int32_t OVI_Main(void* instance, const char* command_line) {
     OVI_ReadAutomationSettings();
@@ -98,7 +98,7 @@ bool OVI_PreInitialize() {
     OVI_MergeDescriptors();
     CheckForOtherInstance();
 
-    ChooseRenderer();
+    OVI_SelectRenderer();
     OVI_FirstPackagePass();
 
     OVI_CheckParametersWithProgram();

@@ -13,6 +13,9 @@ int32_t OVI_MainLoop(void* instance);
 void OVI_Frame();
 void OVI_Shutdown();
 
+// Chooses the renderer object when there is none yet and rebuilds the API table for it.
+void OVI_SelectRenderer();
+
 bool OVI_RendererInitialize();
 void OVI_RendererShutdown();
 
