@@ -48,7 +48,7 @@ build_one() {
   # shellcheck disable=SC2086
   cmake -S "$tree" -B "$work/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DORVEK_DEPS_PREFIX="$prefix" \
     $options >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; return 1; }
   cmake --build "$work/build" >"$work/build.log" 2>&1 || { tail -50 "$work/build.log"; return 1; }
   cmake --install "$work/build" >/dev/null

@@ -17,7 +17,8 @@ fi
 build_windows() {
   local name=$1 toolchain=$2
   cmake -S "$repo" -B "$repo/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/$toolchain" -DCMAKE_PREFIX_PATH="$cache/$name-deps" >/dev/null
+    -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/$toolchain" -DCMAKE_PREFIX_PATH="$cache/$name-deps" \
+    -DORVEK_DEPS_PREFIX="$cache/$name-deps" >/dev/null
   cmake --build "$repo/build/$name" -j "$jobs"
 }
 if [ "$which" = win32 ] || [ "$which" = all ]; then build_windows win32 toolchain-mingw-i686.cmake; fi
