@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Runs the demo game: sets the machine up if needed, builds the win32 build and starts orvek.exe
-# under Wine in a window. Without a display it starts a virtual one and runs headless for a few
+# Runs the demo game: sets the machine up if needed, builds the Windows build and starts orvek.exe
+# under Wine in a window. The 32-bit product runs where the kernel can execute 32-bit programs, the
+# 64-bit Windows build otherwise. Without a display it starts a virtual one and quits after a few
 # seconds, so the command also works on a server.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 "$repo/scripts/setup.sh"
-"$repo/scripts/build.sh" win32
-game="$repo/build/win32/game"
-export ORVEK_WINEPREFIX="$repo/build/win32/wineprefix"
+if /usr/lib/wine/wine --version >/dev/null 2>&1; then build=win32; else build=win64; fi
+"$repo/scripts/build.sh" "$build"
+game="$repo/build/$build/game"
+export ORVEK_WINEPREFIX="$repo/build/$build/wineprefix"
 cd "$game"
 if [ -z "${DISPLAY:-}" ]; then
   echo "No display: running the demo on a virtual display for 300 frames."
