@@ -16,8 +16,10 @@ target_sources(orvek_engine PRIVATE
 )
 if(ORVEK_WIN32)
   target_sources(orvek_engine PRIVATE ${PROJECT_SOURCE_DIR}/audio/tarn/tarn_dsound_win32.cpp)
-  # Static libogg and libvorbis from the Windows dependency build (CMAKE_PREFIX_PATH).
-  find_package(Vorbis CONFIG REQUIRED)
+  # Static libogg and libvorbis from the Windows dependency build (CMAKE_PREFIX_PATH, which lies
+  # outside the cross compiler's root; Ogg first so that Vorbis finds its dependency through Ogg_DIR).
+  find_package(Ogg CONFIG REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+  find_package(Vorbis CONFIG REQUIRED NO_CMAKE_FIND_ROOT_PATH)
   target_link_libraries(orvek_engine PUBLIC Vorbis::vorbisfile Vorbis::vorbis Ogg::ogg)
 else()
   target_sources(orvek_engine PRIVATE ${PROJECT_SOURCE_DIR}/audio/tarn/tarn_device_host.cpp)

@@ -203,9 +203,11 @@ bool TARN_Start(TarnDevice* device, int32_t sample_rate, int32_t voice_count, vo
     library.playing_voices = 0;
     library.window = window;
 
-    if (ReportDeviceError(device->Open(), device->failed_call)) return AbandonStart();
+    int32_t result = device->Open();
+    if (ReportDeviceError(result, device->failed_call)) return AbandonStart();
     if (ReportDeviceError(device->SetCooperativeLevel(window), "SetCooperativeLevel")) return AbandonStart();
-    if (ReportDeviceError(device->SetPrimaryFormat(sample_rate), device->failed_call)) return AbandonStart();
+    result = device->SetPrimaryFormat(sample_rate);
+    if (ReportDeviceError(result, device->failed_call)) return AbandonStart();
     int32_t first_stereo = library.voice_count - TARN_STEREO_VOICES;
     for (int32_t i = 0; i < library.voice_count; ++i) {
         tarnVoice* voice = &library.voices[i];
