@@ -1,0 +1,5 @@
+music/a.ogg
+
+  skipped
+music/b.wav
+	x

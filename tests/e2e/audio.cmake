@@ -1,0 +1,27 @@
+# Audio end to end.
+
+# Without a sound device the engine says so and runs silent; the program's sound calls still work.
+# (An ALSA configuration that cannot be read leaves Wine's DirectSound without a device.)
+orvek_e2e(audio_without_device --program $<TARGET_FILE:test_prog_audio_tone> --exit 0
+  --env ALSA_CONFIG_PATH=/nonexistent/asound.conf
+  --expect "SoundImplementation Library: 'si_tarn.dll'"
+  --expect "No Sound Implementation available."
+  --expect "audio-prog: sounds tone music"
+  --expect "audio-prog: tone on channel 1"
+  --expect "audio-prog: channel playing after its fade: 0"
+  --expect "audio-prog: current music theme"
+  --expect "audio-prog: done"
+  --expect "Releasing Sound Implementation."
+  --absent "SoundImplementation initialized.")
+
+# The real output: the sound path from the engine entries through TARN into DirectSound, captured
+# by an ALSA "file" device under Wine and checked sample by sample (tone, pan, fade, stop, Ogg music).
+# It drives the engine from a unit test until the file system can serve the program's sound files;
+# tests/e2e/audio.cmake.pending holds the same check run on orvek.exe with a program.
+if(ORVEK_WIN32)
+  add_test(NAME e2e.audio_capture
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/programs/audio_capture/check_capture.py
+            ${ORVEK_WINE_RUN} $<TARGET_FILE:orvek_unit_tests> --gtest_filter=AudioCapture.*)
+  set_tests_properties(e2e.audio_capture PROPERTIES TIMEOUT 180 LABELS e2e
+    ENVIRONMENT "ORVEK_WINEPREFIX=${ORVEK_WINEPREFIX}")
+endif()
