@@ -59,6 +59,14 @@ static_assert(offsetof(ovScore, player_name) == 64 && offsetof(ovScore, points) 
 
 #if defined(__i386__) || defined(_M_IX86)
 static_assert(sizeof(ovEvent) == 32, "ovEvent is 32 bytes");
+static_assert(offsetof(ovSound, name) == 0 && offsetof(ovSound, name_hash) == 4 &&
+                  offsetof(ovSound, resource_kind) == 8 && offsetof(ovSound, pool_index) == 12 &&
+                  offsetof(ovSound, reference_count) == 16 && offsetof(ovSound, cache_mode) == 18 &&
+                  offsetof(ovSound, file_name) == 24 && offsetof(ovSound, flags) == 28 &&
+                  offsetof(ovSound, duration) == 36 && offsetof(ovSound, reserved3) == 40 &&
+                  offsetof(ovSound, last_start_time) == 44 && offsetof(ovSound, length) == 48 &&
+                  offsetof(ovSound, implementation_data) == 52 && sizeof(ovSound) == 56,
+              "ovSound fields");
 
 static_assert(sizeof(ovEngineAPI) == 640, "ovEngineAPI");
 static_assert(offsetof(ovEngineAPI, Log) == 0, "slot 0");

@@ -408,7 +408,25 @@ typedef struct ovIndexBuffer {
  * versions of this header fill them in without changing how the pointers are used. */
 typedef struct ovBitmap ovBitmap; /* image or render target; GetBitmap, CreateBitmap */
 typedef struct ovFont ovFont;     /* bitmap font; GetFont */
-typedef struct ovSound ovSound;   /* sound or music track; GetSound */
+/* A sound resource (GetSound). Programs may read these fields; the engine owns them. */
+typedef struct ovSound {
+    char* name;               /* null = free record; a name beginning with "!" is permanent */
+    uint32_t name_hash;       /* h = h * 37 + byte */
+    int32_t resource_kind;    /* always 2 */
+    int32_t pool_index;
+    int16_t reference_count;
+    uint8_t cache_mode;       /* 4 loaded in the implementation, 0 not loaded */
+    uint8_t reserved0;
+    int32_t reserved1;
+    char* file_name;          /* the file actually loaded, or null */
+    uint8_t flags;            /* 1: holds GetSound's one extra reference */
+    int32_t reserved2;
+    float duration;           /* seconds */
+    int32_t reserved3;        /* -1 at creation */
+    int32_t last_start_time;  /* milliseconds, GetMilliseconds clock */
+    int32_t length;           /* decoded bytes */
+    void* implementation_data;
+} ovSound;
 typedef struct ovShader ovShader; /* shader; Shader->GetShader */
 typedef struct ovMutex ovMutex;   /* program mutex; CreateMutex */
 struct ovFile;                    /* the engine's file object behind an ovFileHandle */
