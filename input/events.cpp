@@ -50,8 +50,9 @@ void ProcessKey(ovEvent* event) {
     if (code <= 0 || code >= kControlCount) return;
     int32_t before = OVI_ControlState(code);
     if (event->word[0] == OV_EVENT_KEY_DOWN) {
+        // An auto-repeat keeps the key down without reporting a new press.
         SetLowByte(event, 2, before == 0);
-        ov->SetKeyState(code, kKeyPressedState);
+        ov->SetKeyState(code, before == 0 ? kKeyPressedState : before | OV_KEY_STATE_DOWN);
     } else {
         SetLowByte(event, 2, before != 0);
         ov->SetKeyState(code, 0);
