@@ -6,3 +6,9 @@ if(ORVEK_WIN32)
   set_tests_properties(e2e.input_xdotool PROPERTIES TIMEOUT 240 LABELS e2e
     ENVIRONMENT "ORVEK_WINEPREFIX=${ORVEK_WINEPREFIX}")
 endif()
+
+# The unit tests under Wine open the real "Edit Value" dialog, so their executable carries the
+# engine's resources too.
+if(ORVEK_WIN32)
+  target_sources(orvek_unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/platform/win32/orvek.rc)
+endif()
