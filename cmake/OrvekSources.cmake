@@ -29,7 +29,7 @@ if(ORVEK_WIN32)
     platform/win32/popup_win32.cpp
     platform/win32/window_win32.cpp
   )
-  set(ORVEK_ENTRY_SOURCES platform/win32/entry_win32.cpp)
+  set(ORVEK_ENTRY_SOURCES platform/win32/entry_win32.cpp platform/win32/orvek.rc)
 else()
   set(ORVEK_PLATFORM_SOURCES
     system/system_posix.cpp

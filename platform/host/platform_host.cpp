@@ -1,9 +1,13 @@
 // Stand-ins for the desktop platform in the host build: no window, popups on standard error with
-// their default answers, no other instances.
+// their default answers, no other instances, a clipboard in memory, dialogs that answer OK.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "core/core.h"
+#include "platform/cursors.h"
+#include "platform/directx_version.h"
 #include "platform/platform.h"
 #include "render/headless_renderer.h"
 
@@ -28,7 +32,36 @@ void OVI_DestroyAppWindow() {
 }
 
 void OVI_PumpMessages() {}
+void OVI_PumpMouseMoveMessages() {}
 void OVI_BuildCursorTable() {}
+void OVI_ShowCursorShape(int32_t) {}
+
+namespace {
+std::string g_clipboard;
+char g_edit_buffer[512];
+}  // namespace
+
+bool OVI_ClipboardSetText(const char* text) {
+    if (!text) return false;
+    g_clipboard = text;
+    return true;
+}
+
+char* OVI_ClipboardGetText() { return strdup(g_clipboard.c_str()); }
+
+const char* OVI_EditValueDialog(const char* title, const char* initial_text) {
+    snprintf(g_edit_buffer, sizeof g_edit_buffer, "%s", initial_text ? initial_text : "<insert text here>");
+    for (int32_t code = 0; code <= 254; ++code) ov->SetKeyState(code, 0);
+    ov->Log("[EDIT VALUE] %s: '%s' (taken as OK)", title ? title : "", g_edit_buffer);
+    return g_edit_buffer;
+}
+
+// The host build has no DirectX.
+bool OVI_DetectDirectXVersion(uint32_t* packed, char* text, size_t text_size) {
+    if (packed) *packed = 0;
+    if (text && text_size) text[0] = '\0';
+    return false;
+}
 
 void OVI_DesktopSize(int32_t* width, int32_t* height) {
     if (width) *width = 1920;

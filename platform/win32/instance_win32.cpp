@@ -4,8 +4,14 @@
 #include <cstring>
 
 #include "core/automation.h"
+#include "core/core.h"
+#include "platform/directx_version.h"
 #include "platform/platform.h"
 #include "render/headless_renderer.h"
+
+#ifdef ORVEK_HAVE_D3D9
+RendererImplementation* OVI_GetD3D9Renderer();
+#endif
 
 namespace {
 
@@ -48,6 +54,32 @@ void OVI_ReleaseInstanceMarker() {
     g_instance_marker = nullptr;
 }
 
-// The Direct3D 9 renderer arrives with the rendering work; until then the headless renderer is the
-// only one, and it is what ORVEK_RENDERER=headless selects afterwards.
-RendererImplementation* OVI_ChooseRenderer() { return OVI_GetHeadlessRenderer(); }
+// The renderer library name only states which DirectX the renderer needs; the renderer itself is
+// built in. ORVEK_RENDERER=headless picks the headless renderer without asking.
+RendererImplementation* OVI_ChooseRenderer() {
+    if (OVI_Automation().headless_renderer) return OVI_GetHeadlessRenderer();
+    const char* library = OVI_RendererLibraryName();
+    ov->LogLevel(OV_LOG_SYSTEM, "Using RendImp Library: '%s': ", library);
+    if (strstr(library, "d3d9") || strstr(library, "d3d8")) {
+        uint32_t version = 0;
+        char text[32];
+        if (!OVI_DetectDirectXVersion(&version, text, sizeof text)) {
+            ov->LogLevel(OV_LOG_SYSTEM, "Unknown version of DirectX installed");
+        } else if (version > 0) {
+            ov->LogLevel(OV_LOG_SYSTEM, "DirectX %s installed (%X)", text, version);
+        } else {
+            ov->LogLevel(OV_LOG_SYSTEM, "DirectX not installed (%X)", version);
+        }
+        if (!OVI_DirectXAllowsRenderer(library, version)) {
+            ov->LogLevel(OV_LOG_WARNING, "DirectX version not supported.");
+            return nullptr;
+        }
+    }
+    ov->LogLevel(OV_LOG_SYSTEM, "Using static RendImp.");
+#ifdef ORVEK_HAVE_D3D9
+    return OVI_GetD3D9Renderer();
+#else
+    // Until the Direct3D 9 renderer is built in, the headless renderer stands in for it.
+    return OVI_GetHeadlessRenderer();
+#endif
+}

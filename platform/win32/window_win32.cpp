@@ -1,112 +1,179 @@
-// The application window (a plain Win32 window), its message pump and the desktop queries.
+// The application window: class, creation for windowed and full-screen modes, the window procedure
+// around the portable message handling, the message pumps, file drops and the system cursors.
 #include <windows.h>
+#include <shellapi.h>
 
 #include "core/core.h"
-#include "log/log.h"
+#include "platform/cursors.h"
 #include "platform/platform.h"
-#include "render/renderer.h"
+#include "platform/win32/window_frame.h"
+#include "platform/window_messages.h"
 
 namespace {
 
 constexpr const char* kWindowClass = "OrvekWindowClass";
-constexpr DWORD kWindowedStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-constexpr DWORD kWindowedExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
-constexpr DWORD kFullScreenStyle = 0x80000008;
-constexpr DWORD kFullScreenExStyle = WS_EX_APPWINDOW;
+constexpr int kIconResource = 102;
+constexpr size_t kDropPathSize = 512;
 
-// The close request: the program may refuse it by answering 2 to event 13.
-void RequestClose() {
-    ovProgramDescriptor* program = ovCore.program;
-    if (ovCore.core_ready && program && program->event && program->event(OV_EVENT_CLOSE_REQUEST, 0, 0, 0, 0, 0, 0, 0) == OV_EVENT_RESULT_REFUSE_CLOSE) return;
-    ov->Quit();
+HCURSOR g_cursors[kCursorCount];
+RECT g_full_screen_rectangle;
+
+void DropFiles(HDROP drop) {
+    POINT point = {};
+    bool has_point = DragQueryPoint(drop, &point) != FALSE;
+    char path[kDropPathSize] = "";
+    bool has_file = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0) > 0 &&
+                    DragQueryFileA(drop, 0, path, static_cast<UINT>(sizeof path)) > 0;
+    DragFinish(drop);
+    OVI_HandleFileDrop(has_file ? path : nullptr, has_point, point.x, point.y);
 }
 
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-        case WM_ACTIVATEAPP:
-            ovCore.application_active = wparam != 0;
-            if (ovCore.renderer_ready && ovCore.renderer) ovCore.renderer->SetActive(wparam != 0);
-            return 0;
-        case WM_CLOSE:
-            RequestClose();
-            return 0;
         case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        case WM_PAINT:
+            ValidateRect(window, nullptr);
+            return 0;
+        case WM_SIZE:
+            // The window never stays maximised: it goes full screen at the same size instead.
+            if (wparam == SIZE_MAXIMIZED && ov) ShowWindow(window, SW_RESTORE);
+            break;
+        case WM_DROPFILES:
+            if (ov) DropFiles(reinterpret_cast<HDROP>(wparam));
             return 0;
         default:
-            return DefWindowProcA(window, message, wparam, lparam);
+            break;
     }
+    if (ov) {
+        ovMessageResult handled = OVI_HandleWindowMessage(message, wparam, lparam);
+        if (handled.handled) return handled.result;
+    }
+    return DefWindowProcA(window, message, wparam, lparam);
 }
 
 bool RegisterWindowClass(HINSTANCE instance) {
-    WNDCLASSA window_class = {};
+    WNDCLASSEXA window_class = {};
+    window_class.cbSize = sizeof window_class;
     window_class.style = CS_HREDRAW | CS_VREDRAW;
     window_class.lpfnWndProc = WindowProcedure;
     window_class.hInstance = instance;
-    window_class.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(102));
-    if (!window_class.hIcon) window_class.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
-    window_class.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    window_class.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kIconResource));
+    window_class.hIconSm = window_class.hIcon;
+    window_class.hCursor = nullptr;
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(6));
     window_class.lpszClassName = kWindowClass;
-    return RegisterClassA(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    return RegisterClassExA(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 }  // namespace
 
-bool OVI_CreateAppWindow() {
-    HINSTANCE instance = static_cast<HINSTANCE>(ovCore.instance);
-    if (!instance) instance = GetModuleHandleA(nullptr);
-    if (!RegisterWindowClass(instance)) {
-        ov->Log("! Orvek FAILED to Create Window.");
-        return false;
-    }
-    bool windowed = ovCore.requested.windowed != 0;
-    int32_t width = ovCore.requested.width;
-    int32_t height = ovCore.requested.height;
+ovWindowFrame OVI_ComputeWindowFrame(int32_t width, int32_t height, bool windowed) {
+    ovWindowFrame frame = {};
     int32_t screen_width = GetSystemMetrics(SM_CXSCREEN);
     int32_t screen_height = GetSystemMetrics(SM_CYSCREEN);
-    DWORD style = windowed ? kWindowedStyle : kFullScreenStyle;
-    DWORD ex_style = windowed ? kWindowedExStyle : kFullScreenExStyle;
-    if (windowed && (width >= screen_width || height >= screen_height)) style = WS_POPUP;
-
-    RECT frame = {0, 0, width, height};
-    AdjustWindowRectEx(&frame, style, FALSE, ex_style);
-    int32_t outer_width = frame.right - frame.left;
-    int32_t outer_height = frame.bottom - frame.top;
-    int32_t x = 0, y = 0;
     if (windowed) {
-        x = (screen_width - outer_width) / 2;
-        y = (screen_height - outer_height) / 2;
-        if (y < 0) y -= GetSystemMetrics(SM_CYCAPTION) / 2;
+        frame.style = kWindowedStyle;
+        frame.ex_style = kWindowedExStyle;
+        if (width >= screen_width || height >= screen_height) frame.style = WS_POPUP;
+    } else {
+        frame.style = kFullScreenStyle;
+        frame.ex_style = kFullScreenExStyle;
     }
+    RECT rectangle = {0, 0, width, height};
+    AdjustWindowRectEx(&rectangle, frame.style, FALSE, frame.ex_style);
+    frame.width = rectangle.right - rectangle.left;
+    frame.height = rectangle.bottom - rectangle.top;
+    if (windowed) {
+        frame.x = (screen_width - frame.width) / 2;
+        frame.y = (screen_height - frame.height) / 2;
+        if (frame.y < 0) frame.y -= GetSystemMetrics(SM_CYCAPTION) / 2;
+    }
+    return frame;
+}
+
+RECT OVI_FullScreenWindowRectangle() { return g_full_screen_rectangle; }
+
+bool OVI_CreateAppWindow() {
+    if (ovCore.window) {
+        ov->LogLevel(OV_LOG_SYSTEM, "Window already created.");
+        return true;
+    }
+    HINSTANCE instance = static_cast<HINSTANCE>(ovCore.instance);
+    if (!instance) instance = GetModuleHandleA(nullptr);
+    RegisterWindowClass(instance);
+
+    bool windowed = ovCore.current.windowed != 0;
+    int32_t width = ovCore.current.width;
+    int32_t height = ovCore.current.height;
+    ovWindowFrame frame = OVI_ComputeWindowFrame(width, height, windowed);
     const char* title = ovCore.active_descriptor ? ovCore.active_descriptor->title : "";
-    HWND window = CreateWindowExA(ex_style, kWindowClass, title, style, x, y, outer_width, outer_height, nullptr,
-                                  nullptr, instance, nullptr);
+    HWND window = CreateWindowExA(frame.ex_style, kWindowClass, title, frame.style, frame.x, frame.y, frame.width,
+                                  frame.height, nullptr, nullptr, instance, nullptr);
     if (!window) {
         ov->Log("! Orvek FAILED to Create Window.");
         return false;
     }
+    ovCore.window = window;
+    frame = OVI_ComputeWindowFrame(width, height, windowed);
+    MoveWindow(window, frame.x, frame.y, frame.width, frame.height, FALSE);
+    SetFocus(window);
+    SetForegroundWindow(window);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
-    ovCore.window = window;
-    ovCore.application_active = true;
+    SetForegroundWindow(window);
+    SetFocus(window);
+    if (!windowed) {
+        RECT rectangle;
+        GetWindowRect(window, &rectangle);
+        g_full_screen_rectangle = rectangle;
+    }
+    ov->LogLevel(OV_LOG_SYSTEM, "Created %swindow (%dx%d) on desktop (%dx%d).", windowed ? "" : "fullscreen ", width,
+                 height, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    if (ovCore.developer_mode) DragAcceptFiles(window, TRUE);
     return true;
 }
 
 void OVI_DestroyAppWindow() {
-    if (ovCore.window) DestroyWindow(static_cast<HWND>(ovCore.window));
+    if (!ovCore.window) return;
+    ov->LogLevel(OV_LOG_SYSTEM, "Destroying window...");
+    HWND window = static_cast<HWND>(ovCore.window);
     ovCore.window = nullptr;
     ovCore.context.window = nullptr;
+    DestroyWindow(window);
 }
 
 void OVI_PumpMessages() {
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
-        if (GetMessageA(&message, nullptr, 0, 0) == 0) break;  // the quit message alone ends nothing
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) continue;  // the engine's quit flag ends the loop, not this
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
 }
 
-void OVI_BuildCursorTable() {}
+void OVI_PumpMouseMoveMessages() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) DispatchMessageA(&message);
+}
+
+void OVI_BuildCursorTable() {
+    static const LPCSTR kSystemCursors[kCursorCount] = {
+        IDC_ARROW, IDC_HAND, IDC_IBEAM, IDC_WAIT, IDC_CROSS, IDC_UPARROW, IDC_SIZENWSE,
+        IDC_SIZENESW, IDC_SIZEWE, IDC_SIZENS, IDC_SIZEALL, IDC_NO, IDC_HELP,
+    };
+    for (int32_t i = 0; i < kCursorCount; ++i) g_cursors[i] = LoadCursorA(nullptr, kSystemCursors[i]);
+}
+
+void OVI_ShowCursorShape(int32_t index) {
+    if (index < 0 || index >= kCursorCount) {
+        SetCursor(nullptr);
+        return;
+    }
+    if (!g_cursors[index]) OVI_BuildCursorTable();
+    SetCursor(g_cursors[index]);
+}
 
 void OVI_DesktopSize(int32_t* width, int32_t* height) {
     if (width) *width = GetSystemMetrics(SM_CXSCREEN);

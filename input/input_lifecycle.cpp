@@ -1,0 +1,59 @@
+// Start-up, per-frame calls and activation of the input implementations.
+#include "input/input_lifecycle.h"
+
+#include "core/core.h"
+#include "core/subsystems.h"
+#include "input/events.h"
+#include "input/input_imp.h"
+#include "input/xinput_imp.h"
+#include "render/renderer.h"
+
+namespace {
+constexpr int32_t kMaxInputs = 8;
+constexpr int32_t kLastKeyboardCode = 254;
+
+bool IsListed(InputImp* input) {
+    for (int32_t i = 0; i < ovCore.input_count; ++i) {
+        if (ovCore.inputs[i] == input) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void OVI_StartInput() {
+    ov->LogLevel(OV_LOG_SYSTEM, "Using static XInput InputImp.");
+    static InputImpXInput xinput(OVI_SystemPadSource());
+    if (!xinput.IsAvailable()) {
+        ov->LogLevel(OV_LOG_WARNING, "XInput is not supported on this system.");
+    } else if (!IsListed(&xinput) && ovCore.input_count < kMaxInputs) {
+        ovCore.inputs[ovCore.input_count++] = &xinput;
+    }
+    for (int32_t i = 0; i < ovCore.input_count; ++i) ovCore.inputs[i]->Initialize(&ovCore.context);
+}
+
+void OVI_PollInput() {
+    for (int32_t i = 0; i < ovCore.input_count; ++i) ovCore.inputs[i]->Update();
+}
+
+void OVI_EndInputFrame() {
+    for (int32_t i = 0; i < ovCore.input_count; ++i) ovCore.inputs[i]->EndFrame();
+}
+
+void OVI_ShutdownInput() {
+    for (int32_t i = 0; i < ovCore.input_count; ++i) ovCore.inputs[i]->Shutdown();
+    ovCore.input_count = 0;
+}
+
+void OVI_SetApplicationActive(bool active) {
+    if (active == ovCore.application_active) return;
+    ovCore.application_active = active;
+    if (!ovCore.quit_requested.load()) {
+        ovEvent event;
+        ov->InitEvent(&event, OV_EVENT_ACTIVATION);
+        event.word[1] = active ? 0 : 1;
+        OVI_PostWindowEvent(&event);
+    }
+    if (ovCore.renderer_ready && ovCore.renderer) ovCore.renderer->SetActive(active);
+    for (int32_t i = 0; i < ovCore.input_count; ++i) ovCore.inputs[i]->SetActive(active);
+    for (int32_t code = 0; code <= kLastKeyboardCode; ++code) ov->SetKeyState(code, 0);
+}

@@ -1,0 +1,17 @@
+// What event processing needs from subsystems built elsewhere: the developer console and the list
+// of render-target bitmaps. Until those subsystems bring their own versions (and define the macros
+// named in outside_hooks.cpp) the console is never open and no render target is known.
+#pragma once
+
+#include <cstdint>
+
+#include "orvek.h"
+
+// Opens a closed console and closes an open one; returns whether it is open now.
+bool OVI_ToggleConsole();
+void OVI_CloseConsole();
+bool OVI_IsConsoleOpen();
+// Offers an event to the open console; non-zero when the console used it.
+int32_t OVI_OfferEventToConsole(const ovEvent* event);
+// Sends event 15 directly to the program for every loaded render-target bitmap (before event 12).
+void OVI_ReportRenderTargetsLost();

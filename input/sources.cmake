@@ -1,0 +1,17 @@
+# Control codes, key names, the event queue and the input implementations (XInput game pads).
+target_sources(orvek_engine PRIVATE
+  ${PROJECT_SOURCE_DIR}/input/controls.cpp
+  ${PROJECT_SOURCE_DIR}/input/events.cpp
+  ${PROJECT_SOURCE_DIR}/input/input_lifecycle.cpp
+  ${PROJECT_SOURCE_DIR}/input/key_names.cpp
+  ${PROJECT_SOURCE_DIR}/input/outside_hooks.cpp
+  ${PROJECT_SOURCE_DIR}/input/xinput_imp.cpp
+)
+if(ORVEK_WIN32)
+  target_sources(orvek_engine PRIVATE ${PROJECT_SOURCE_DIR}/input/pad_source_win32.cpp)
+  target_link_libraries(orvek_engine PUBLIC xinput1_3)
+else()
+  target_sources(orvek_engine PRIVATE ${PROJECT_SOURCE_DIR}/input/pad_source_none.cpp)
+endif()
+# The input slots and hooks, and the window's (SetCursor, in platform/), replace their placeholders.
+target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_INPUT ORVEK_HAVE_WINDOW)

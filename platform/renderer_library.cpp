@@ -1,0 +1,12 @@
+// The renderer library name from the configuration.
+#include <string>
+
+#include "platform/platform.h"
+
+namespace {
+std::string g_renderer_library = "ri_d3d8.dll";
+}  // namespace
+
+void OVI_SetRendererLibraryName(const char* name) { g_renderer_library = name ? name : ""; }
+
+const char* OVI_RendererLibraryName() { return g_renderer_library.c_str(); }

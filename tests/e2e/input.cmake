@@ -1,0 +1,14 @@
+# Real input end to end: X key, mouse, wheel and close events sent with xdotool to the engine's
+# window under Wine and a private Xvfb, compared with what the recording program received.
+if(ORVEK_WIN32)
+  add_test(NAME e2e.input_xdotool COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/input_xdotool.py
+    --engine $<TARGET_FILE:orvek> --wine ${ORVEK_WINE_RUN} --program $<TARGET_FILE:test_prog_input_record>)
+  set_tests_properties(e2e.input_xdotool PROPERTIES TIMEOUT 240 LABELS e2e
+    ENVIRONMENT "ORVEK_WINEPREFIX=${ORVEK_WINEPREFIX}")
+endif()
+
+# The unit tests under Wine open the real "Edit Value" dialog, so their executable carries the
+# engine's resources too.
+if(ORVEK_WIN32)
+  target_sources(orvek_unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/platform/win32/orvek.rc)
+endif()
