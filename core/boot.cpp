@@ -264,7 +264,7 @@ void OVI_Shutdown() {
     ovCore.renderer = nullptr;
 
     OVI_DestroyAppWindow();
-    ovCore.input_count = 0;
+    OVI_ShutdownInput();
 
     OVI_UnloadProgram();
 

@@ -33,6 +33,7 @@ void OVI_StartInput();
 void OVI_PollInput();
 void OVI_EndInputFrame();
 void OVI_DispatchQueuedEvents();
+void OVI_ShutdownInput();
 
 // Sound: start (with the silent fallback), the frame update with channel bookkeeping, the after-frame
 // call, shutdown.

@@ -32,6 +32,7 @@ void OVI_StartInput() {}
 void OVI_PollInput() {}
 void OVI_EndInputFrame() {}
 void OVI_DispatchQueuedEvents() {}
+void OVI_ShutdownInput() {}
 #endif
 
 #ifndef ORVEK_HAVE_SOUND

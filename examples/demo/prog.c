@@ -1,5 +1,6 @@
-/* The Orvek demo game. For now it runs its frames, reports its frame rate once a second and quits
- * when the window is closed. Built against orvek.h alone, as every game is. */
+/* The Orvek demo game. For now it runs its frames, reports its frame rate once a second, logs where
+ * the player clicks and quits on Escape or when the window is closed. Built against orvek.h alone,
+ * as every game is. */
 #include "orvek.h"
 
 static ovProgramDescriptor* program;
@@ -32,7 +33,9 @@ static void OV_CALL demo_draw(float time_step) {
 /* Keeps the window at a size every desktop shows; the engine asks before it opens the window. */
 static ovEventWord OV_CALL demo_event(ovEventWord type, ovEventWord w1, ovEventWord w2, ovEventWord w3,
                                       ovEventWord w4, ovEventWord w5, ovEventWord w6, ovEventWord w7) {
-    (void)w3; (void)w4; (void)w5; (void)w6; (void)w7;
+    (void)w5; (void)w6; (void)w7;
+    if (type == OV_EVENT_KEY_DOWN && w1 == 27) ov->Quit(); /* Escape */
+    if (type == OV_EVENT_BUTTON_DOWN && (w4 & 0xFFFF) == 510) ov->Log("Demo: click at %d, %d.", (int)w2, (int)w3);
     if (type == OV_EVENT_PARAMETER_CHECK) {
         ovParameters* parameters = (ovParameters*)w2;
         (void)w1;

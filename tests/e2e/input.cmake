@@ -3,7 +3,8 @@
 if(ORVEK_WIN32)
   add_test(NAME e2e.input_xdotool COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/input_xdotool.py
     --engine $<TARGET_FILE:orvek> --wine ${ORVEK_WINE_RUN} --program $<TARGET_FILE:test_prog_input_record>)
-  set_tests_properties(e2e.input_xdotool PROPERTIES TIMEOUT 240 LABELS e2e
+  # Runs alone: real key timing (a held key, its repeats) suffers when the machine is loaded.
+  set_tests_properties(e2e.input_xdotool PROPERTIES TIMEOUT 240 LABELS e2e RUN_SERIAL TRUE
     ENVIRONMENT "ORVEK_WINEPREFIX=${ORVEK_WINEPREFIX}")
 endif()
 
