@@ -11,8 +11,6 @@
 #include "fs/fs.h"
 #include "fs/native.h"
 
-bool OVI_MapToPackage(const char* name, std::string* package_name, std::string* entry_name);
-bool OVI_PackageEntryNames(const char* package_name, std::vector<std::string>* names);
 
 namespace {
 

@@ -101,6 +101,12 @@ int32_t OVI_OpenFileCount();
 // Registers a handle for a file object opened outside OpenFile (the package entries' inner files).
 ovFileHandle* OVI_RegisterFile(ovFile* file);
 
+// Packages: the package and entry names a static path maps to ("res://data/ui/a.png" gives
+// "res://data.pak" and "ui/a.png"); the entry names of a package in directory order, mounting it
+// if needed (false when it does not mount).
+bool OVI_MapToPackage(const char* name, std::string* package_name, std::string* entry_name);
+bool OVI_PackageEntryNames(const char* package_name, std::vector<std::string>* names);
+
 // A name the log uses for its files: the registry's warnings are never raised for it.
 bool OVI_IsLogFileName(const char* name);
 

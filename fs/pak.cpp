@@ -14,8 +14,6 @@
 #include "system/system.h"
 
 ovFile* OVI_OpenNativeFileForReading(const char* static_name, const char* native_path, int32_t known_size);
-bool OVI_MapToPackage(const char* name, std::string* package_name, std::string* entry_name);
-bool OVI_PackageEntryNames(const char* package_name, std::vector<std::string>* names);
 
 namespace {
 
