@@ -42,7 +42,10 @@ struct ovLogState {
     int32_t console_scroll = 0;
     ovMutex* mutex = nullptr;
     int32_t console_toggle_key = 0;
-    int32_t echo_number = 0;  // numbers the echo of messages while the log is off
+    std::atomic<int32_t> echo_number{0};  // numbers the echo of messages while the log is off
+    // Serialises appends to the file: an append-mode write is not atomic on every platform, and two
+    // threads appending at once could overwrite each other's line.
+    sys::CriticalSection* file_lock = nullptr;
 };
 
 ovLogState g_log;
@@ -107,11 +110,14 @@ void Echo(const std::string& line) {
 }
 
 void AppendToFile(const std::string& line) {
+    sys::EnterCriticalSection(g_log.file_lock);
     ovFile* file = OVI_OpenFileObject(g_log.file_name, "a");
-    if (!file) return;  // this line only; the entry is in the history
-    file->Write(line.data(), static_cast<int32_t>(line.size()));
-    file->Flush();
-    file->Close();
+    if (file) {  // otherwise this line only is missing from the file; the entry is in the history
+        file->Write(line.data(), static_cast<int32_t>(line.size()));
+        file->Flush();
+        file->Close();
+    }
+    sys::LeaveCriticalSection(g_log.file_lock);
 }
 
 void StoreEntry(int32_t level, const char* text, int32_t number, const ovDateTime& time, const char* thread) {
@@ -185,6 +191,7 @@ void OVI_StartLog() {
     g_log.started = false;
     g_log.console_toggle_key = ovCore.console_toggle_key;
     if (!g_log.mutex) g_log.mutex = ov->CreateMutex("OV_CONSOLE");
+    if (!g_log.file_lock) g_log.file_lock = sys::CreateCriticalSection();
     ov->LockMutex(g_log.mutex);
     g_log.file_logging = false;
     g_log.file_name[0] = '\0';
