@@ -84,7 +84,8 @@ struct ovFileOpener {
 };
 
 // The openers, created by OVI_StartFileSystem in list order: packages, loose files, then the HTTP
-// opener when the build has one (OVI_CreateHttpFileOpener returns null otherwise).
+// opener when the build has one (OVI_CreateHttpFileOpener returns null otherwise). The pak and HTTP
+// openers are heap objects that OVI_CloseFileSystem shuts down and deletes.
 ovFileOpener* OVI_CreatePakFileOpener();
 ovFileOpener* OVI_CreatePosixFileOpener();
 ovFileOpener* OVI_CreateHttpFileOpener();

@@ -106,18 +106,24 @@ bool OVI_IsStorablePakName(const std::string& name) {
 }
 
 bool OVI_BuildPak(const std::vector<ovPakSource>& sources, std::vector<uint8_t>* out, const char** error) {
-    out->assign(OV_PAK_HEADER_SIZE, 0);
+    // Counted in 64 bits: the package must fit the 32-bit offsets whatever size_t is.
+    uint64_t total = OV_PAK_HEADER_SIZE;
     std::vector<ovPakEntry> entries;
     for (const ovPakSource& source : sources) {
         if (!OVI_IsStorablePakName(source.name)) return Fail(error, "entry name longer than 510 characters");
-        if (out->size() + source.data.size() > 0xFFFFFFFFull) return Fail(error, "package larger than 4 GB");
-        entries.push_back({source.name, static_cast<uint32_t>(out->size()), static_cast<uint32_t>(source.data.size()), 0, 0});
-        out->insert(out->end(), source.data.begin(), source.data.end());
+        uint64_t size = source.data.size();
+        if (total + size > 0xFFFFFFFFull) return Fail(error, "package larger than 4 GB");
+        entries.push_back({source.name, static_cast<uint32_t>(total), static_cast<uint32_t>(size), 0, 0});
+        total += size;
     }
-    uint64_t directory_offset = out->size();
     std::vector<uint8_t> directory = OVI_EncodePakDirectory(entries);
+    uint64_t directory_offset = total;
+    total += directory.size();
+    if (total > 0xFFFFFFFFull) return Fail(error, "package larger than 4 GB");
+    out->assign(OV_PAK_HEADER_SIZE, 0);
+    out->reserve(static_cast<size_t>(total));
+    for (const ovPakSource& source : sources) out->insert(out->end(), source.data.begin(), source.data.end());
     out->insert(out->end(), directory.begin(), directory.end());
-    if (out->size() > 0xFFFFFFFFull) return Fail(error, "package larger than 4 GB");
-    OVI_EncodePakHeader(out->data(), static_cast<uint32_t>(directory_offset), static_cast<uint32_t>(out->size()));
+    OVI_EncodePakHeader(out->data(), static_cast<uint32_t>(directory_offset), static_cast<uint32_t>(total));
     return true;
 }
