@@ -13,7 +13,6 @@ set(ORVEK_PORTABLE_SOURCES
   core/program_host.cpp
   core/subsystems_pending.cpp
   core/time_api.cpp
-  log/log.cpp
   render/headless_renderer.cpp
   render/renderer.cpp
   services/service_tables.cpp

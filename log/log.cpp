@@ -1,12 +1,14 @@
-// The log sink and developer popups. Lines are numbered and stamped; in automation mode they are
-// echoed to standard error. Popups go through the log: each distinct text is shown once per run.
+// The log and developer popups. Messages are stored under the "OV_CONSOLE" mutex, then written to
+// the log file (opened, appended and closed for every line, outside the open-file registry so that
+// writing a line never opens a counted file nor logs again). Under the automation switch every line
+// is also echoed to standard error, even while the log itself is off.
 #include "log/log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -14,21 +16,45 @@
 #include "core/api_slots.h"
 #include "core/automation.h"
 #include "core/core.h"
+#include "core/subsystems.h"
+#include "fs/fs.h"
 #include "platform/platform.h"
+#include "system/system.h"
 #include "threads/threads.h"
 
 namespace {
 
 constexpr size_t kFormatBuffer = 4096;
+constexpr size_t kPieceBuffer = 512;
+constexpr int32_t kInterfaceVersion = 1353;
+constexpr int32_t kCoreVersion = 2324;
 
 const char* const kLevelNames[4] = {"INFO", "WARNING", "ERROR", "SYSTEM"};
 
-int32_t g_counts[8];
-int32_t g_message_number = 0;
+struct ovLogState {
+    std::atomic<bool> started{false};
+    bool file_logging = false;
+    char file_name[260] = "";
+    int32_t counts[8] = {};
+    int16_t minimum_level = 0;
+    int32_t message_number = 0;
+    std::deque<ovLogEntry> history;
+    int32_t console_scroll = 0;
+    ovMutex* mutex = nullptr;
+    int32_t console_toggle_key = 0;
+    std::atomic<int32_t> echo_number{0};  // numbers the echo of messages while the log is off
+    // Serialises appends to the file: an append-mode write is not atomic on every platform, and two
+    // threads appending at once could overwrite each other's line.
+    sys::CriticalSection* file_lock = nullptr;
+};
+
+ovLogState g_log;
 std::unordered_set<std::string> g_raised_popups;                 // guarded by PRINT
 std::vector<std::pair<int32_t, std::string>> g_popup_queue;       // guarded by PRINT
 
 int32_t NormaliseLevel(int32_t level) { return level < 0 || level > 7 ? OV_LOG_ERROR : level; }
+
+int32_t MinimumLevel() { return g_log.started ? g_log.minimum_level : ovCore.log_verbose_level; }
 
 // Formats into the buffer; returns the length, or -1 when the text had to be cut.
 int FormatMessage(char* buffer, const char* format, va_list arguments) {
@@ -43,41 +69,232 @@ int FormatMessage(char* buffer, const char* format, va_list arguments) {
 
 bool ProgramRunning() { return ovCore.program_initialised && !ovCore.quit_requested.load(); }
 
+ovDateTime Now() {
+    ovDateTime now{};
+    sys::LocalDateTime(sys::SecondsSince1970(), &now);
+    return now;
+}
+
+// Pieces of a text split at "\n"; a final "\n" does not start another piece.
+int32_t CountPieces(const char* text) {
+    int32_t pieces = 1;
+    for (const char* c = text; *c; ++c) {
+        if (*c == '\n' && c[1] != '\0') ++pieces;
+    }
+    return pieces;
+}
+
+// The file line: with or without a thread tag and level name, ending with one "\n".
+std::string FormatLine(int32_t number, const ovDateTime& time, const char* thread, int32_t level, const char* text) {
+    char head[160];
+    if (thread && level != OV_LOG_INFO) {
+        snprintf(head, sizeof head, "%.4d: [%.2d:%.2d.%.2d] [%s]> [%s] ", number, time.hour, time.minute, time.second,
+                 thread, OVI_LevelName(level));
+    } else if (thread) {
+        snprintf(head, sizeof head, "%.4d: [%.2d:%.2d.%.2d] [%s]> ", number, time.hour, time.minute, time.second,
+                 thread);
+    } else if (level != OV_LOG_INFO) {
+        snprintf(head, sizeof head, "%.4d: [%.2d:%.2d.%.2d] [%s] ", number, time.hour, time.minute, time.second,
+                 OVI_LevelName(level));
+    } else {
+        snprintf(head, sizeof head, "%.4d: [%.2d:%.2d.%.2d] ", number, time.hour, time.minute, time.second);
+    }
+    std::string line = std::string(head) + text;
+    if (line.empty() || line.back() != '\n') line += '\n';
+    return line;
+}
+
+void Echo(const std::string& line) {
+    fputs(line.c_str(), stderr);
+    fflush(stderr);
+}
+
+void AppendToFile(const std::string& line) {
+    sys::EnterCriticalSection(g_log.file_lock);
+    ovFile* file = OVI_OpenFileObject(g_log.file_name, "a");
+    if (file) {  // otherwise this line only is missing from the file; the entry is in the history
+        file->Write(line.data(), static_cast<int32_t>(line.size()));
+        file->Flush();
+        file->Close();
+    }
+    sys::LeaveCriticalSection(g_log.file_lock);
+}
+
+void StoreEntry(int32_t level, const char* text, int32_t number, const ovDateTime& time, const char* thread) {
+    ovLogEntry entry;
+    entry.level = static_cast<uint8_t>(level);
+    entry.number = number;
+    entry.time = time;
+    entry.text = level >= 1 && level <= 3 ? std::string("[") + OVI_LevelName(level) + "] " + text : text;
+    entry.thread = thread ? thread : "MAIN";
+    g_log.history.push_back(std::move(entry));
+    if (g_log.history.size() > OV_LOG_HISTORY_LIMIT) {
+        g_log.history.pop_front();
+        g_log.history.pop_front();
+        ovLogEntry marker;
+        marker.level = OV_LOG_SYSTEM;
+        marker.number = 0;
+        marker.time = time;
+        marker.text = "...";
+        g_log.history.push_front(std::move(marker));
+    }
+    if (g_log.console_scroll > 0) ++g_log.console_scroll;
+}
+
+bool AutomationLogFileRequested() {
+    const char* value = sys::Environment("ORVEK_LOG_FILE");
+    return OVI_Automation().enabled && value && (value[0] == '1' || value[0] == 't' || value[0] == 'y');
+}
+
+// The first free "logs://ID-YYYY-MM-DD-HH-MM.log" (the name has no seconds: runs within the same
+// minute get the counters), then -1 .. -99; -99 is reused when all are taken.
+void ChooseFileName(const ovDateTime& now, char* out, size_t size) {
+    std::string id = ovCore.engine_descriptor.id;
+    for (char& c : id) {
+        if (c == ' ') c = '-';
+    }
+    snprintf(out, size, "logs://%s-%.4d-%.2d-%.2d-%.2d-%.2d.log", id.c_str(), now.year, now.month, now.day, now.hour,
+             now.minute);
+    for (int32_t counter = 1; counter <= 99; ++counter) {
+        ovFile* existing = OVI_OpenFileObject(out, "rb");
+        if (!existing) return;
+        existing->Close();
+        snprintf(out, size, "logs://%s-%.4d-%.2d-%.2d-%.2d-%.2d-%d.log", id.c_str(), now.year, now.month, now.day,
+                 now.hour, now.minute, counter);
+    }
+}
+
+bool CreateLogFile(const ovDateTime& now) {
+    ov->CreateDirectory("logs://");
+    ChooseFileName(now, g_log.file_name, sizeof g_log.file_name);
+    ovFile* file = OVI_OpenFileObject(g_log.file_name, "w");
+    if (!file) {
+        g_log.file_name[0] = '\0';
+        return false;
+    }
+    char banner[128];
+    int length = snprintf(banner, sizeof banner, "Vostel OV (API %.4d + core %.4d)\n%s\n", kInterfaceVersion,
+                          kCoreVersion, "--------------------------------");
+    bool written = file->Write(banner, length) == length;
+    file->Close();
+    if (!written) g_log.file_name[0] = '\0';
+    return written;
+}
+
 }  // namespace
 
 const char* OVI_LevelName(int32_t level) {
     return level >= 0 && level < 4 ? kLevelNames[level] : "UNKNOWN";
 }
 
-void OVI_LogText(int32_t level, const char* text) {
-    level = NormaliseLevel(level);
-    OVI_Lock(OV_LOCK_PRINT);
-    ++g_counts[level];
-    if (level < ovCore.log_verbose_level || !text || !text[0]) {
-        OVI_Unlock(OV_LOCK_PRINT);
-        return;
-    }
-    int32_t number = ++g_message_number;
-    OVI_Unlock(OV_LOCK_PRINT);
+void OVI_StartLog() {
+    g_log.started = false;
+    g_log.console_toggle_key = ovCore.console_toggle_key;
+    if (!g_log.mutex) g_log.mutex = ov->CreateMutex("OV_CONSOLE");
+    if (!g_log.file_lock) g_log.file_lock = sys::CreateCriticalSection();
+    ov->LockMutex(g_log.mutex);
+    g_log.file_logging = false;
+    g_log.file_name[0] = '\0';
+    memset(g_log.counts, 0, sizeof g_log.counts);
+    g_log.history.clear();
+    g_log.message_number = 0;
+    g_log.console_scroll = 0;
+    g_log.minimum_level = static_cast<int16_t>(ovCore.log_verbose_level);
+    ov->UnlockMutex(g_log.mutex);
 
-    if (!OVI_Automation().enabled) return;
-    ovDateTime now{};
-    sys::LocalDateTime(sys::SecondsSince1970(), &now);
-    size_t length = strlen(text);
-    const char* newline = length > 0 && text[length - 1] == '\n' ? "" : "\n";
-    if (level == OV_LOG_INFO) {
-        fprintf(stderr, "%.4d: [%.2d:%.2d.%.2d] %s%s", number, now.hour, now.minute, now.second, text, newline);
-    } else {
-        fprintf(stderr, "%.4d: [%.2d:%.2d.%.2d] [%s] %s%s", number, now.hour, now.minute, now.second,
-                OVI_LevelName(level), text, newline);
-    }
-    fflush(stderr);
+    bool console = ovCore.console;
+    bool logging = ovCore.logging;
+    if (AutomationLogFileRequested()) console = logging = true;
+    if (!console) return;  // no log at all this run
+
+    ovDateTime now = Now();
+    bool file_failed = logging && !CreateLogFile(now);
+    g_log.file_logging = logging && !file_failed;
+    g_log.started = true;
+    if (file_failed) ov->LogLevel(OV_LOG_WARNING, "Unable to allocate file for the logs.\n");
+    ov->Log("Logging started on %.2d-%.2d-%.2d.", now.year, now.month, now.day);
 }
 
-int32_t OVI_LogCount(int32_t level) { return level >= 0 && level < 8 ? g_counts[level] : 0; }
+void OVI_CloseLog() {
+    if (!g_log.started) return;
+    ov->Log("ORVEK log: %d errors, %d warnings, %d infos.", g_log.counts[OV_LOG_ERROR], g_log.counts[OV_LOG_WARNING],
+            g_log.counts[OV_LOG_INFO]);
+    std::vector<std::string> open_files = OVI_OpenFileNames();
+    ov->Log("%d files left open..", static_cast<int>(open_files.size()));
+    if (!open_files.empty()) {
+        ov->Log("The following files left open:");
+        for (const std::string& name : open_files) ov->LogLevel(OV_LOG_WARNING, "File '%s' left open.", name.c_str());
+    }
+    ov->LockMutex(g_log.mutex);
+    g_log.history.clear();
+    g_log.started = false;
+    g_log.file_logging = false;
+    ov->UnlockMutex(g_log.mutex);
+    // The mutex itself goes with every other engine mutex at shutdown; a later start makes a new one.
+    g_log.mutex = nullptr;
+}
+
+void OVI_LogText(int32_t level, const char* text) {
+    if (!text) return;
+    bool started = g_log.started;
+    bool echo = OVI_Automation().enabled;
+    if (!started && !echo) return;
+
+    if (CountPieces(text) >= 2) {
+        char piece[kPieceBuffer];
+        const char* start = text;
+        while (*start) {
+            const char* end = strchr(start, '\n');
+            size_t length = end ? static_cast<size_t>(end - start) : strlen(start);
+            if (length > 0 && length < kPieceBuffer) {
+                memcpy(piece, start, length);
+                piece[length] = '\0';
+                OVI_LogText(level, piece);
+            }
+            if (!end) break;
+            start = end + 1;
+        }
+        return;
+    }
+
+    level = NormaliseLevel(level);
+    ovDateTime now = Now();
+    char thread_buffer[128];
+    const char* thread = OVI_GetThreadName(thread_buffer, sizeof thread_buffer);
+    if (!started) {
+        // The log is off this run; the automation echo still shows what happened.
+        if (level < ovCore.log_verbose_level || !text[0]) return;
+        Echo(FormatLine(++g_log.echo_number, now, thread, level, text));
+        return;
+    }
+
+    ovMutex* mutex = g_log.mutex;
+    ov->LockMutex(mutex);
+    ++g_log.counts[level];
+    if (level < g_log.minimum_level || !text[0]) {
+        ov->UnlockMutex(mutex);
+        return;
+    }
+    int32_t number = ++g_log.message_number;
+    StoreEntry(level, text, number, now, thread);
+    bool to_file = g_log.file_logging;
+    ov->UnlockMutex(mutex);
+
+    std::string line = FormatLine(number, now, thread, level, text);
+    if (to_file) AppendToFile(line);
+    if (echo) Echo(line);
+}
+
+int32_t OVI_LogCount(int32_t level) { return level >= 0 && level < 8 ? g_log.counts[level] : 0; }
+bool OVI_LogStarted() { return g_log.started; }
+const char* OVI_LogFileName() { return g_log.file_logging ? g_log.file_name : ""; }
+int32_t OVI_LogMessageNumber() { return g_log.message_number; }
+ovMutex* OVI_LogMutex() { return g_log.mutex; }
+const std::deque<ovLogEntry>& OVI_LogHistory() { return g_log.history; }
+int32_t* OVI_ConsoleScrollOffset() { return &g_log.console_scroll; }
 
 int OV_CALL OV_Log(const char* format, ...) {
-    if (ovCore.log_verbose_level > OV_LOG_INFO) return 0;
+    if (MinimumLevel() > OV_LOG_INFO) return 0;
     char buffer[kFormatBuffer];
     va_list arguments;
     va_start(arguments, format);
@@ -91,7 +308,7 @@ int OV_CALL OV_Log(const char* format, ...) {
 
 int OV_CALL OV_LogLevel(int32_t level, const char* format, ...) {
     level = NormaliseLevel(level);
-    if (level < ovCore.log_verbose_level) return 0;
+    if (level < MinimumLevel()) return 0;
     char buffer[kFormatBuffer];
     va_list arguments;
     va_start(arguments, format);
@@ -104,7 +321,7 @@ int OV_CALL OV_LogLevel(int32_t level, const char* format, ...) {
 }
 
 int OV_CALL OV_ShowPopup(int32_t level, const char* format, ...) {
-    if (level < ovCore.log_verbose_level || !ovCore.developer_mode) return 0;
+    if (level < MinimumLevel() || !ovCore.developer_mode) return 0;
     char buffer[kFormatBuffer];
     va_list arguments;
     va_start(arguments, format);

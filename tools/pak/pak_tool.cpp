@@ -1,0 +1,160 @@
+// orvek-pak: the package tool.
+//
+//   orvek-pak pack FOLDER PACKAGE.pak     every file under FOLDER, named by its path inside it
+//   orvek-pak list PACKAGE.pak            one line per entry: size, offset, name
+//   orvek-pak extract PACKAGE.pak FOLDER  writes every entry below FOLDER
+//
+// Packing is deterministic: entries are sorted by name, the reserved fields are 0. Packages are read
+// with the engine's own header and directory checks; extraction refuses entry names that would land
+// outside the target folder.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fs/pak_format.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Usage() {
+    fprintf(stderr,
+            "usage: orvek-pak pack FOLDER PACKAGE.pak\n"
+            "       orvek-pak list PACKAGE.pak\n"
+            "       orvek-pak extract PACKAGE.pak FOLDER\n");
+    return 2;
+}
+
+int Fail(const std::string& message) {
+    fprintf(stderr, "orvek-pak: %s\n", message.c_str());
+    return 1;
+}
+
+bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>* out) {
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) return false;
+    stream.seekg(0, std::ios::end);
+    std::streamoff size = stream.tellg();
+    if (size < 0) return false;
+    stream.seekg(0, std::ios::beg);
+    out->resize(static_cast<size_t>(size));
+    return size == 0 || static_cast<bool>(stream.read(reinterpret_cast<char*>(out->data()), size));
+}
+
+// Entry names use "/" and stay inside the target: no absolute paths, drives, backslashes or "..".
+bool IsSafeEntryName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos ||
+        name.find(':') != std::string::npos) {
+        return false;
+    }
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        std::string component = name.substr(start, end - start);
+        if (component.empty() || component == "." || component == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+int Pack(const fs::path& folder, const fs::path& package) {
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) return Fail("'" + folder.string() + "' is not a folder");
+    std::vector<std::string> names;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file(error)) continue;
+        std::string name = fs::relative(it->path(), folder, error).generic_string();
+        if (error) break;
+        if (!OVI_IsStorablePakName(name)) return Fail("entry name longer than 510 characters: " + name);
+        names.push_back(name);
+    }
+    if (error) return Fail("cannot read '" + folder.string() + "': " + error.message());
+    std::sort(names.begin(), names.end());
+
+    std::ofstream out(package, std::ios::binary | std::ios::trunc);
+    if (!out) return Fail("cannot write '" + package.string() + "'");
+    uint8_t header[OV_PAK_HEADER_SIZE] = {};
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    std::vector<ovPakEntry> entries;
+    uint64_t position = OV_PAK_HEADER_SIZE;
+    std::vector<uint8_t> data;
+    for (const std::string& name : names) {
+        if (!ReadWholeFile(folder / fs::u8path(name), &data)) return Fail("cannot read '" + name + "'");
+        if (position + data.size() > 0xFFFFFFFFull) return Fail("package larger than 4 GB");
+        entries.push_back({name, static_cast<uint32_t>(position), static_cast<uint32_t>(data.size()), 0, 0});
+        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        position += data.size();
+    }
+    std::vector<uint8_t> directory = OVI_EncodePakDirectory(entries);
+    if (position + directory.size() > 0xFFFFFFFFull) return Fail("package larger than 4 GB");
+    out.write(reinterpret_cast<const char*>(directory.data()), static_cast<std::streamsize>(directory.size()));
+    OVI_EncodePakHeader(header, static_cast<uint32_t>(position), static_cast<uint32_t>(position + directory.size()));
+    out.seekp(0);
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    out.close();
+    if (!out) return Fail("cannot write '" + package.string() + "'");
+    printf("%zu files packed into '%s'\n", entries.size(), package.string().c_str());
+    return 0;
+}
+
+bool Load(const fs::path& package, std::vector<uint8_t>* bytes, std::vector<ovPakEntry>* entries, std::string* why) {
+    if (!ReadWholeFile(package, bytes)) {
+        *why = "cannot read '" + package.string() + "'";
+        return false;
+    }
+    const char* error = nullptr;
+    uint32_t directory_offset = 0;
+    if (bytes->size() < OV_PAK_HEADER_SIZE ||
+        !OVI_ParsePakHeader(bytes->data(), bytes->size(), &directory_offset, &error) ||
+        !OVI_ParsePakDirectory(bytes->data() + directory_offset, bytes->size() - directory_offset, bytes->size(),
+                               entries, &error)) {
+        *why = "'" + package.string() + "' is not a usable package: " + (error ? error : "shorter than its header");
+        return false;
+    }
+    return true;
+}
+
+int List(const fs::path& package) {
+    std::vector<uint8_t> bytes;
+    std::vector<ovPakEntry> entries;
+    std::string why;
+    if (!Load(package, &bytes, &entries, &why)) return Fail(why);
+    for (const ovPakEntry& entry : entries) printf("%10u %10u %s\n", entry.size, entry.offset, entry.name.c_str());
+    return 0;
+}
+
+int Extract(const fs::path& package, const fs::path& folder) {
+    std::vector<uint8_t> bytes;
+    std::vector<ovPakEntry> entries;
+    std::string why;
+    if (!Load(package, &bytes, &entries, &why)) return Fail(why);
+    for (const ovPakEntry& entry : entries) {
+        if (!IsSafeEntryName(entry.name)) return Fail("refusing entry name '" + entry.name + "'");
+    }
+    std::error_code error;
+    for (const ovPakEntry& entry : entries) {
+        fs::path target = folder / fs::u8path(entry.name);
+        fs::create_directories(target.parent_path(), error);
+        if (error) return Fail("cannot create '" + target.parent_path().string() + "': " + error.message());
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data() + entry.offset), entry.size);
+        out.close();
+        if (!out) return Fail("cannot write '" + target.string() + "'");
+    }
+    printf("%zu files extracted into '%s'\n", entries.size(), folder.string().c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && strcmp(argv[1], "pack") == 0) return Pack(fs::u8path(argv[2]), fs::u8path(argv[3]));
+    if (argc == 3 && strcmp(argv[1], "list") == 0) return List(fs::u8path(argv[2]));
+    if (argc == 4 && strcmp(argv[1], "extract") == 0) return Extract(fs::u8path(argv[2]), fs::u8path(argv[3]));
+    return Usage();
+}
