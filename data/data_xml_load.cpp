@@ -130,7 +130,7 @@ bool ParseArray(Parse& parse, ovDataArray* array) {
             OVI_XmlReadBlock(parse.reader);  // the node's closing tag
             continue;
         }
-        if (!(next->closing && IsElement(next, "node"))) {
+        if (!(next->end_tag && IsElement(next, "node"))) {
             ov->ShowPopup(OV_LOG_WARNING,
                           "DataManager: error parsing file '%s' after node #%d with id '%s'. Basic root/array/node "
                           "structure violated.",

@@ -278,6 +278,7 @@ const ovXmlBlock* ReadTag(ovXmlReader* reader) {
         token[length - 1] = '\0';
         block.name = token + 2;
         block.closing = true;
+        block.end_tag = true;
         return &block;
     }
 
@@ -433,6 +434,7 @@ const ovXmlBlock* OVI_XmlReadBlock(ovXmlReader* reader) {
     block.name = nullptr;
     block.attribute_count = 0;
     block.closing = false;
+    block.end_tag = false;
     if (!NextToken(reader)) return nullptr;
 
     char* token = reader->token;

@@ -21,6 +21,7 @@ struct ovXmlBlock {
     const char* attribute_names[kXmlMaxAttributes];
     const char* attribute_values[kXmlMaxAttributes];
     bool closing;  // closing tag or self-closing tag
+    bool end_tag;  // a closing tag "</name>" (not a self-closing one)
 };
 
 struct ovXmlReader {
