@@ -96,8 +96,6 @@ bool OVI_DatabaseLoadCsv(ovDatabase* database, const char* file_name) {
             ovDataParameter& parameter = node->parameters.items[node->parameters.count];
             parameter.name = names[c];
             parameter.value = OVI_ArenaCopy(&database->arena, cell, static_cast<size_t>(length));
-            parameter.name_on_heap = false;
-            parameter.value_on_heap = false;
             if (!parameter.value) {
                 ok = false;
                 break;

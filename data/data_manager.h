@@ -10,17 +10,20 @@
 #include "data/data_arena.h"
 
 // A name/value pair. Texts loaded from a file live in the database's arena; texts set later are
-// heap copies (the flags say which, so a replaced heap copy is freed).
+// heap copies.
 struct ovDataParameter {
     char* name;
     char* value;
-    bool name_on_heap;
-    bool value_on_heap;
 };
 
-// A list of parameters; the storage is arena memory until it first has to grow.
+// Which texts of a list item are heap copies (freed when replaced or released).
+enum : uint8_t { OV_DATA_NAME_ON_HEAP = 1, OV_DATA_VALUE_ON_HEAP = 2 };
+
+// A list of parameters; the storage is arena memory until it first has to grow. Lists read from a
+// file have no heap texts and no flag array; the flags appear with the first text set in code.
 struct ovDataParameterList {
     ovDataParameter* items;
+    uint8_t* heap_flags;  // per item, OV_DATA_..._ON_HEAP; null while every text is in the arena
     int32_t count;
     int32_t capacity;
     bool on_heap;

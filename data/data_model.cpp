@@ -84,10 +84,11 @@ bool OVI_GrowRaw(void** items, int32_t* capacity, int32_t needed, size_t item_si
 }
 
 void OVI_FreeParameterList(ovDataParameterList* list) {
-    for (int32_t i = 0; i < list->count; ++i) {
-        if (list->items[i].name_on_heap) free(list->items[i].name);
-        if (list->items[i].value_on_heap) free(list->items[i].value);
+    for (int32_t i = 0; list->heap_flags && i < list->count; ++i) {
+        if (list->heap_flags[i] & OV_DATA_NAME_ON_HEAP) free(list->items[i].name);
+        if (list->heap_flags[i] & OV_DATA_VALUE_ON_HEAP) free(list->items[i].value);
     }
+    free(list->heap_flags);
     if (list->on_heap) free(list->items);
     memset(list, 0, sizeof *list);
 }
@@ -100,15 +101,25 @@ ovDataParameter* OVI_FindParameter(const ovDataParameterList* list, const char* 
     return nullptr;
 }
 
+namespace {
+// Gives the list its flag array (all arena texts so far) when it has none.
+bool EnsureHeapFlags(ovDataParameterList* list) {
+    if (list->heap_flags) return true;
+    list->heap_flags = static_cast<uint8_t*>(calloc(static_cast<size_t>(list->capacity > 0 ? list->capacity : 1), 1));
+    return list->heap_flags != nullptr;
+}
+}  // namespace
+
 ovDataParameter* OVI_SetListParameter(ovDataParameterList* list, const char* name, const char* value) {
-    if (!name) return nullptr;
+    if (!name || !EnsureHeapFlags(list)) return nullptr;
     ovDataParameter* parameter = OVI_FindParameter(list, name);
     char* copy = HeapCopy(value);
     if (!copy) return nullptr;
     if (parameter) {
-        if (parameter->value_on_heap) free(parameter->value);
+        uint8_t& flags = list->heap_flags[parameter - list->items];
+        if (flags & OV_DATA_VALUE_ON_HEAP) free(parameter->value);
         parameter->value = copy;
-        parameter->value_on_heap = true;
+        flags |= OV_DATA_VALUE_ON_HEAP;
         return parameter;
     }
     char* name_copy = HeapCopy(name);
@@ -120,7 +131,10 @@ ovDataParameter* OVI_SetListParameter(ovDataParameterList* list, const char* nam
         // Arena storage cannot grow in place; the list moves to the heap.
         int32_t grown = list->capacity < 4 ? 4 : list->capacity * 2;
         ovDataParameter* items = static_cast<ovDataParameter*>(malloc(static_cast<size_t>(grown) * sizeof(ovDataParameter)));
-        if (!items) {
+        uint8_t* flags = static_cast<uint8_t*>(realloc(list->heap_flags, static_cast<size_t>(grown)));
+        if (flags) list->heap_flags = flags;
+        if (!items || !flags) {
+            free(items);
             free(copy);
             free(name_copy);
             return nullptr;
@@ -131,11 +145,10 @@ ovDataParameter* OVI_SetListParameter(ovDataParameterList* list, const char* nam
         list->capacity = grown;
         list->on_heap = true;
     }
+    list->heap_flags[list->count] = OV_DATA_NAME_ON_HEAP | OV_DATA_VALUE_ON_HEAP;
     parameter = &list->items[list->count++];
     parameter->name = name_copy;
     parameter->value = copy;
-    parameter->name_on_heap = true;
-    parameter->value_on_heap = true;
     return parameter;
 }
 

@@ -35,8 +35,6 @@ bool CopyAttributes(ovDatabase* database, const ovXmlBlock* block, ovDataParamet
         ovDataParameter& parameter = list->items[list->count];
         parameter.name = OVI_ArenaCopy(&database->arena, name, strlen(name));
         parameter.value = OVI_ArenaCopy(&database->arena, value, strlen(value));
-        parameter.name_on_heap = false;
-        parameter.value_on_heap = false;
         if (!parameter.name || !parameter.value) return false;
         ++list->count;
     }
@@ -123,8 +121,6 @@ bool ParseArray(Parse& parse, ovDataArray* array) {
             ovDataParameter& parameter = node->parameters.items[node->parameters.count];
             parameter.name = OVI_ArenaCopy(&parse.database->arena, "DATA", 4);
             parameter.value = OVI_ArenaCopy(&parse.database->arena, text, strlen(text));
-            parameter.name_on_heap = false;
-            parameter.value_on_heap = false;
             if (!parameter.name || !parameter.value) return false;
             ++node->parameters.count;
             OVI_XmlReadBlock(parse.reader);  // the node's closing tag

@@ -11,9 +11,30 @@ namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// Character classes of the tokenizer: characters that end a run of ordinary characters in a tag
+// (white space, quotes, "=", "<", ">", "!" and "-" for CDATA and comments) or in text.
+struct CharacterClasses {
+    bool tag_special[256];
+    bool text_special[256];
+    bool name_start[256];
+    bool name_rest[256];
+    constexpr CharacterClasses() : tag_special(), text_special(), name_start(), name_rest() {
+        for (unsigned char c : " \t\n\r\"=<>!-") tag_special[c] = true;
+        tag_special[0] = false;
+        for (unsigned char c : "<>\"!") text_special[c] = true;
+        text_special[0] = false;
+        for (int c = 0; c < 256; ++c) {
+            bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '.';
+            name_start[c] = letter;
+            name_rest[c] = letter || (c >= '0' && c <= '9');
+        }
+    }
+};
+constexpr CharacterClasses kClasses;
+
 bool IsNameCharacter(char c, bool first) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '.') return true;
-    return !first && c >= '0' && c <= '9';
+    unsigned char u = static_cast<unsigned char>(c);
+    return first ? kClasses.name_start[u] : kClasses.name_rest[u];
 }
 
 char* CopyText(const char* text) {
@@ -186,6 +207,34 @@ bool NextToken(ovXmlReader* reader) {
                     return false;
                 }
             }
+            continue;
+        }
+
+        if (!in_tag && !kClasses.text_special[static_cast<unsigned char>(c)]) {
+            // A run of ordinary text characters.
+            int32_t end = p + 1;
+            while (end < size && !kClasses.text_special[static_cast<unsigned char>(document[end])]) ++end;
+            if (length + (end - p) > kXmlMaxTextLength) {
+                reader->position = p + (kXmlMaxTextLength - length);
+                Fail(reader, "buffer overrun", document[reader->position]);
+                return false;
+            }
+            for (int32_t i = p; i < end && !text_has_content; ++i) text_has_content = !IsSpace(document[i]);
+            memcpy(token + length, document + p, static_cast<size_t>(end - p));
+            length += end - p;
+            p = end;
+            continue;
+        }
+        if (in_tag && !kClasses.tag_special[static_cast<unsigned char>(c)]) {
+            // A run of ordinary tag characters (names, values without quotes); beyond the tag
+            // limit they are dropped.
+            int32_t end = p + 1;
+            while (end < size && !kClasses.tag_special[static_cast<unsigned char>(document[end])]) ++end;
+            int32_t room = kXmlMaxTagLength - 1 - length;
+            int32_t run = end - p < room ? end - p : (room > 0 ? room : 0);
+            memcpy(token + length, document + p, static_cast<size_t>(run));
+            length += run;
+            p = end;
             continue;
         }
 
