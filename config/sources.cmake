@@ -1,0 +1,7 @@
+# Configuration: prog.xml and developer.xml, package lists and mounting, manifests, features.
+target_sources(orvek_engine PRIVATE
+  ${PROJECT_SOURCE_DIR}/config/config_packages.cpp
+  ${PROJECT_SOURCE_DIR}/config/config_read.cpp
+  ${PROJECT_SOURCE_DIR}/config/config_tables.cpp
+)
+target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_CONFIG)
