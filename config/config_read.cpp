@@ -10,10 +10,15 @@
 #include "core/core.h"
 #include "core/subsystems.h"
 #include "data/text_fields.h"
+#ifdef ORVEK_HAVE_FILES
+#include "fs/fs.h"
+#endif
+#ifdef ORVEK_HAVE_INPUT
+#include "input/key_names.h"
+#endif
 #include "platform/platform.h"
 
 #ifdef ORVEK_HAVE_INPUT
-int32_t OVI_ControlCodeFromName(const char* name);  // control names of the input subsystem
 #endif
 
 ovConfiguration ovConfig;
@@ -152,7 +157,7 @@ void ApplyDeveloper(const ovDataNode* node) {
     if ((value = OVI_GetParameter(node, "console_toggle_key"))) {
         Set(&ovConfig.console_toggle_key_name, value);
 #ifdef ORVEK_HAVE_INPUT
-        ovCore.console_toggle_key = OVI_ControlCodeFromName(value);
+        ovCore.console_toggle_key = OVI_GetControlCode(value);
 #endif
     }
     if ((value = OVI_GetParameter(node, "force_variant"))) {
@@ -259,6 +264,7 @@ bool ApplyVariant(const ovDataArray* variants, const ovDataNode* developer) {
     const char* value;
     if ((value = OVI_GetParameter(node, "renderer_implementation"))) {
         SetLibrary(&ovConfig.renderer_library, value);
+        OVI_SetRendererLibraryName(ovConfig.renderer_library);
         OVI_SelectRenderer();
     }
     if ((value = OVI_GetParameter(node, "input_implementations"))) {
@@ -332,6 +338,9 @@ void OVI_ResetConfiguration() {
 
 void OVI_ReadConfiguration() {
     OVI_ResetConfiguration();
+#ifdef ORVEK_HAVE_FILES
+    OVI_SetManifestLoader(OVI_AddManifest);  // each search path's manifest joins the resource lookup
+#endif
     Set(&ovConfig.renderer_library, "ri_d3d8.dll");
     Set(&ovConfig.sound_library, "si_tarn.dll");
     Set(&ovConfig.supported_resolutions, "*");

@@ -38,7 +38,8 @@ def main():
         if args.program:
             shutil.copy2(args.program, os.path.join(game, "prog.dll"))
         if args.res:
-            shutil.copytree(args.res, os.path.join(game, "res"))
+            # res:// is the executable's folder: the game's resources sit beside orvek.exe.
+            shutil.copytree(args.res, game, dirs_exist_ok=True)
         env = dict(os.environ)
         env["ORVEK_AUTOMATION"] = "1"
         env["ORVEK_RENDERER"] = "headless"
