@@ -6,6 +6,7 @@ set(ORVEK_PORTABLE_SOURCES
   core/api_table.cpp
   core/automation.cpp
   core/boot.cpp
+  core/commands.cpp
   core/core_state.cpp
   core/display.cpp
   core/frame.cpp
@@ -39,6 +40,8 @@ endif()
 
 add_library(orvek_engine STATIC ${ORVEK_PORTABLE_SOURCES} ${ORVEK_PLATFORM_SOURCES})
 target_include_directories(orvek_engine PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
+# The string commands answered so far (core/commands.cpp) replace the command placeholder.
+target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_COMMANDS)
 if(ORVEK_WIN32)
   target_link_libraries(orvek_engine PUBLIC winmm)
   # One executable with no runtime DLLs beside it.

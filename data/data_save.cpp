@@ -8,9 +8,6 @@
 #include <string>
 
 #include "core/core.h"
-#ifdef ORVEK_HAVE_FILES
-#include "fs/fs.h"
-#endif
 #include "data/data_internal.h"
 #include "data/scramble.h"
 
@@ -194,20 +191,10 @@ void OVI_SetReplaceFileFunction(ovReplaceFileFunction function) {
     g_replace_file = function ? function : OVI_DefaultReplaceFile;
 }
 
-// The native path of a static path (heap copy), from the string command when it answers, else from
-// the file system directly.
-static char* NativePath(const char* static_name) {
-    char* native = CopyOrNull(ov->Command("ConvertStaticPathToNativeOSPath", static_name));
-#ifdef ORVEK_HAVE_FILES
-    if (!native) native = OVI_ConvertStaticPathToNativeOSPath(static_name);
-#endif
-    return native;
-}
-
 bool OVI_DefaultReplaceFile(const char* temporary_name, const char* target_name) {
     // The string command's result lives in one buffer until the next conversion: copy each.
-    char* native_temporary = NativePath(temporary_name);
-    char* native_target = NativePath(target_name);
+    char* native_temporary = CopyOrNull(ov->Command("ConvertStaticPathToNativeOSPath", temporary_name));
+    char* native_target = CopyOrNull(ov->Command("ConvertStaticPathToNativeOSPath", target_name));
     bool replaced = false;
     if (native_temporary && native_target) {
         replaced = OVI_RenameNativeFile(native_temporary, native_target);

@@ -9,6 +9,8 @@ static int draws;
 static void OV_CALL worker(void* argument) {
     (void)argument;
     while (!program->parameters.quit_requested) program->ov->Sleep(5);
+    /* Still busy for a while after the quit request: shutdown must wait for this thread. */
+    program->ov->Sleep(1000);
     program->ov->Log("test-prog: worker done");
 }
 
