@@ -497,13 +497,16 @@ std::string ParserContext::DeclarationText(int node) {
         int size = d.a >= 0 ? ArraySize(d.a) : 0;
         if (size > 0) text += "[" + std::to_string(size) + "]";
         if (d.b >= 0) {
+            int errorsBefore = m_messages.errors;
             ExpressionText(d.b);
             const ovslNode& value = m_nodes[size_t(d.b)];
-            // The initialiser must fit the declared type as an assignment would.
+            // The initialiser must fit the declared type as an assignment would (unless it was
+            // already reported).
             bool convertLeft = false, convertRight = false;
-            if (size > 0 || value.arraySize > 0 ||
-                ResolveOperator(OVSL_OP_ASSIGN, n.type, value.type, &convertLeft, &convertRight) == 0)
-                Error(d.b, Format("No operator '%s' matches these operands.", "="));
+            if (m_messages.errors == errorsBefore &&
+                (size > 0 || value.arraySize > 0 ||
+                 ResolveOperator(OVSL_OP_ASSIGN, n.type, value.type, &convertLeft, &convertRight) == 0))
+                Error(item, Format("No operator '%s' matches these operands.", "="));
             text += " = " + ArgumentText(d.b, n.type);
         }
         Declare(d.text, n.type, size, OVSL_STRUCT_NONE);
@@ -793,6 +796,8 @@ std::string ParserContext::OperatorText(int node) {
         Error(node, Format("No operator '%s' matches these operands.", OperatorSpelling(op)));
     m_nodes[size_t(node)].type = result;
     if (IsAssignment(op)) convertLeft = false;  // the left side is stored to, never converted
+    // Two int operands need no conversion: every target compares and computes ints directly.
+    if (r && l.type == OVSL_TYPE_INT && r->type == OVSL_TYPE_INT) convertLeft = convertRight = false;
     std::string leftText = convertLeft ? ArgumentText(n.a, OVSL_TYPE_FLOAT) : left;
     std::string rightText = convertRight ? ArgumentText(n.b, OVSL_TYPE_FLOAT) : right;
     switch (op) {
