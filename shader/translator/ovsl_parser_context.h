@@ -214,7 +214,6 @@ private:
     ovslLexer m_lexer;
     ovslToken m_lastToken{};
     int m_outputLine = 0;
-    bool m_aborted = false;
 };
 
 class GLSLParserContext : public ParserContext {
