@@ -137,8 +137,8 @@ std::string GLSLParserContext::ExpressionText(int node) {
             text = "_tex_" + std::string(n.text);
         }
         if (n.type == OVSL_TYPE_INT4) text = "ivec4(" + text + ")";
-    } else if (n.kind == OVSL_NODE_CALL && n.function < -1) {
-        const char* name = OVI_OvslBuiltins()[size_t(-1 - n.function)].name;
+    } else if (n.kind == OVSL_NODE_CALL && n.function <= -2) {
+        const char* name = OVI_OvslBuiltins()[size_t(-2 - n.function)].name;
         if (std::strncmp(name, "sampleTexture", 13) == 0 && name[13] != 0) {
             if (essl) {
                 Error(node, Text("Target %s doesn't support function '%s'.", "ESSL20", name));

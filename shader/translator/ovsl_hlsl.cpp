@@ -188,7 +188,7 @@ void HLSLParserContext::Finish() {
 }
 
 std::string HLSLParserContext::SampleText(int node) {
-    const char* name = OVI_OvslBuiltins()[size_t(-1 - N(node).function)].name;
+    const char* name = OVI_OvslBuiltins()[size_t(-2 - N(node).function)].name;
     const bool hlsl9 = m_target == OVSL_TARGET_HLSL9;
     const bool pssl = m_target == OVSL_TARGET_PSSL;
     const bool lod = std::strcmp(name, "sampleTextureLod") == 0;
@@ -233,8 +233,8 @@ std::string HLSLParserContext::ExpressionText(int node) {
     std::string text = ParserContext::ExpressionText(node);
     ovslNode& n = N(node);
     const bool pixel = m_stage == OVSL_STAGE_PIXEL;
-    if (n.kind == OVSL_NODE_CALL && n.function < -1) {
-        const ovslBuiltin& builtin = OVI_OvslBuiltins()[size_t(-1 - n.function)];
+    if (n.kind == OVSL_NODE_CALL && n.function <= -2) {
+        const ovslBuiltin& builtin = OVI_OvslBuiltins()[size_t(-2 - n.function)];
         // Resizing constructors, and matrices built from larger matrices (which HLSL has no
         // constructor for), are casts.
         bool matrixFromMatrix = (n.flags & OVSL_FLAG_CONSTRUCTOR) && IsMatrix(builtin.returnType) &&

@@ -729,7 +729,7 @@ std::string ParserContext::CallText(int node) {
         if (fits(builtins[b].parameters, size_t(builtins[b].parameterCount))) {
             found = true;
             resolved = builtins[b].returnType;
-            n.function = -1 - int(b);
+            n.function = -2 - int(b);
             expected.assign(builtins[b].parameters, builtins[b].parameters + builtins[b].parameterCount);
         }
     }

@@ -77,7 +77,7 @@ struct ovslNode {
     int structure;   // member selections: the structure the member belongs to
     int member;      // member selections: index of the member in its structure
     int endLine;     // compound statements: line of the closing brace
-    int function;    // calls: user function index (>= 0) or built-in row (-1 - row); -1 none
+    int function;    // calls: user function index (>= 0) or built-in row (-2 - row); -1 none
     char text[OVSL_TOKEN_TEXT_MAX + 1];
 };
 
