@@ -1,0 +1,19 @@
+# The OVSL shader translator (lexer, grammar, semantic analysis, GLSL and HLSL code generation).
+# The parser is generated from shader/translator/ovsl_grammar.y by bison at build time.
+find_package(BISON 3.0 REQUIRED)
+set(ovsl_generated ${PROJECT_BINARY_DIR}/shader/translator)
+file(MAKE_DIRECTORY ${ovsl_generated})
+bison_target(ovsl_grammar ${PROJECT_SOURCE_DIR}/shader/translator/ovsl_grammar.y
+  ${ovsl_generated}/ovsl_grammar.cpp
+  DEFINES_FILE ${ovsl_generated}/ovsl_grammar.h
+  COMPILE_FLAGS "-Wall -Werror")
+
+target_sources(orvek_engine PRIVATE
+  ${PROJECT_SOURCE_DIR}/shader/translator/ovsl_builtins.cpp
+  ${PROJECT_SOURCE_DIR}/shader/translator/ovsl_glsl.cpp
+  ${PROJECT_SOURCE_DIR}/shader/translator/ovsl_hlsl.cpp
+  ${PROJECT_SOURCE_DIR}/shader/translator/ovsl_lexer.cpp
+  ${PROJECT_SOURCE_DIR}/shader/translator/ovsl_parser_context.cpp
+  ${PROJECT_SOURCE_DIR}/shader/translator/ovsl_translate.cpp
+  ${BISON_ovsl_grammar_OUTPUTS})
+target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_SHADER_TRANSLATOR)
