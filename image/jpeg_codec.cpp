@@ -3,6 +3,7 @@
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include <csetjmp>
 #include <cstdlib>
@@ -17,6 +18,7 @@ struct JpegError {
     jpeg_error_mgr manager;
     jmp_buf jump;
     int32_t warnings;
+    bool ended_early;  // the data stopped before the image did
 };
 
 void JumpOnError(j_common_ptr info) {
@@ -26,7 +28,10 @@ void JumpOnError(j_common_ptr info) {
 
 // Counts warnings (level -1) and keeps libjpeg from printing anything.
 void CountWarnings(j_common_ptr info, int level) {
-    if (level < 0) ++reinterpret_cast<JpegError*>(info->err)->warnings;
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    if (level >= 0) return;
+    ++error->warnings;
+    if (error->manager.msg_code == JWRN_JPEG_EOF) error->ended_early = true;
 }
 
 void SetUpErrors(JpegError* error, jpeg_decompress_struct* info) {
@@ -34,6 +39,7 @@ void SetUpErrors(JpegError* error, jpeg_decompress_struct* info) {
     error->manager.error_exit = JumpOnError;
     error->manager.emit_message = CountWarnings;
     error->warnings = 0;
+    error->ended_early = false;
 }
 
 }  // namespace
@@ -57,15 +63,12 @@ bool OVI_JpegDimensions(const uint8_t* data, size_t size, int32_t* width, int32_
     return true;
 }
 
-bool OVI_DecodeJpeg(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* name) {
-    if (!bitmap) return false;
-    bitmap->width = bitmap->height = 0;
-    free(bitmap->pixels);
-    bitmap->pixels = nullptr;
-    bitmap->flags &= ~OV_BITMAP_FLAG_ALPHA;
-    const char* shown = name ? name : "NULL";
+namespace {
+
+// The name lives in memory across the longjmp of a libjpeg error.
+bool DecodeJpeg(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* volatile shown) {
     if (!data || size == 0) {
-        ov->ShowPopup(OV_LOG_WARNING, "Load JPG - setjmp failed for '%s'.", shown);
+        ov->ShowPopup(OV_LOG_WARNING, "Load JPG - setjmp failed for '%s'.", static_cast<const char*>(shown));
         return false;
     }
     jpeg_decompress_struct info;
@@ -73,7 +76,7 @@ bool OVI_DecodeJpeg(ovBitmap* bitmap, const uint8_t* data, size_t size, const ch
     SetUpErrors(&error, &info);
     uint8_t* volatile row = nullptr;
     if (setjmp(error.jump)) {
-        ov->ShowPopup(OV_LOG_WARNING, "Load JPG - setjmp failed for '%s'.", shown);
+        ov->ShowPopup(OV_LOG_WARNING, "Load JPG - setjmp failed for '%s'.", static_cast<const char*>(shown));
         free(row);
         free(bitmap->pixels);
         bitmap->pixels = nullptr;
@@ -130,13 +133,29 @@ bool OVI_DecodeJpeg(ovBitmap* bitmap, const uint8_t* data, size_t size, const ch
             }
         }
     }
-    jpeg_finish_decompress(&info);
     if (error.warnings) {
         ov->LogLevel(OV_LOG_WARNING, "WARNING: %d warnings while loading JPEG '%s'.", error.warnings, shown);
     }
+    // libjpeg fills a picture whose data ends early with grey; a cut file is a failed load instead.
+    if (error.ended_early) {
+        ov->LogLevel(OV_LOG_WARNING, "Load JPG - '%s' ends before its image data does.", shown);
+        longjmp(error.jump, 1);
+    }
+    jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     free(row);
     return true;
+}
+
+}  // namespace
+
+bool OVI_DecodeJpeg(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* name) {
+    if (!bitmap) return false;
+    bitmap->width = bitmap->height = 0;
+    free(bitmap->pixels);
+    bitmap->pixels = nullptr;
+    bitmap->flags &= ~OV_BITMAP_FLAG_ALPHA;
+    return DecodeJpeg(bitmap, data, size, name ? name : "NULL");
 }
 
 bool OVI_WriteJpegFile(ovBitmap* bitmap, const char* native_path, int32_t quality) {
@@ -153,6 +172,8 @@ bool OVI_WriteJpegFile(ovBitmap* bitmap, const char* native_path, int32_t qualit
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = JumpOnError;
     error.manager.emit_message = CountWarnings;
+    error.warnings = 0;
+    error.ended_early = false;
     uint8_t* volatile row = nullptr;
     if (setjmp(error.jump)) {
         free(row);

@@ -188,7 +188,10 @@ void OV_CALL OV_SetBitmapCacheMode(ovBitmap* bitmap, int32_t mode) {
     if (reloadable && !(mode & OV_CACHE_MEMORY) && (bitmap->hardware.loaded || !(mode & OV_CACHE_GPU))) {
         OVI_FreeBitmapPixels(bitmap);
     }
-    if (bitmap->hardware.loaded && !(mode & OV_CACHE_GPU)) OVI_FreeBitmapGpuData(bitmap);
+    // A texture still waiting in the upload queue counts as GPU data too: freeing it removes it there.
+    if ((bitmap->hardware.loaded || OVI_IsBitmapQueued(bitmap)) && !(mode & OV_CACHE_GPU)) {
+        OVI_FreeBitmapGpuData(bitmap);
+    }
     if (mode == 0) {
         OVI_FreeBitmapFramesAndAtlas(bitmap);
         std::memset(&bitmap->hardware, 0, sizeof bitmap->hardware);
