@@ -105,13 +105,10 @@ bool OVI_PngDimensions(const uint8_t* data, size_t size, int32_t* width, int32_t
     return true;
 }
 
-bool OVI_DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* name) {
-    if (!bitmap) return false;
-    bitmap->width = bitmap->height = 0;
-    free(bitmap->pixels);
-    bitmap->pixels = nullptr;
-    bitmap->flags &= ~OV_BITMAP_FLAG_ALPHA;
-    if (!name) name = "";
+namespace {
+
+// The name lives in memory across the longjmp of a libpng error.
+bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* volatile name) {
     if (!data || !HasSignature(data, size)) {
         ov->LogLevel(OV_LOG_WARNING, "PNG ERROR: Image '%s' not proper png.", name);
         return false;
@@ -127,7 +124,7 @@ bool OVI_DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const cha
     uint8_t* volatile grey_alpha = nullptr;
     png_bytep* volatile rows = nullptr;
     if (setjmp(png_jmpbuf(png))) {
-        ov->LogLevel(OV_LOG_WARNING, "PNG ERROR: Image '%s' load failed.", name);
+        ov->LogLevel(OV_LOG_WARNING, "PNG ERROR: Image '%s' load failed.", static_cast<const char*>(name));
         free(rows);
         free(grey_alpha);
         free(bitmap->pixels);
@@ -213,6 +210,17 @@ bool OVI_DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const cha
     free(grey_alpha);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
+}
+
+}  // namespace
+
+bool OVI_DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* name) {
+    if (!bitmap) return false;
+    bitmap->width = bitmap->height = 0;
+    free(bitmap->pixels);
+    bitmap->pixels = nullptr;
+    bitmap->flags &= ~OV_BITMAP_FLAG_ALPHA;
+    return DecodePng(bitmap, data, size, name ? name : "");
 }
 
 bool OVI_WritePngStream(ovBitmap* bitmap, void* stdio_file) {

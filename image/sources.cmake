@@ -1,6 +1,12 @@
 # Image loading and saving (PNG through libpng, JPEG through libjpeg, TGA by hand), resizing, atlas
 # packing and bitmap sequences. Windows builds find static libpng, zlib and libjpeg-turbo in
 # CMAKE_PREFIX_PATH (the dependency cache built by scripts/setup.sh).
+if(ORVEK_WIN32)
+  # The cross toolchain searches only below its find roots: make the dependency cache one of them.
+  list(APPEND CMAKE_FIND_ROOT_PATH ${CMAKE_PREFIX_PATH})
+  # Static zlib too: the executable needs no DLL beside it.
+  set(ZLIB_USE_STATIC_LIBS ON)
+endif()
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 target_sources(orvek_engine PRIVATE
