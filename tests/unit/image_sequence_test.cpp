@@ -190,7 +190,8 @@ TEST_F(BitmapTest, SequenceFileRoundTrip) {
 }
 
 std::vector<uint8_t> RleSequence(int32_t count, std::vector<uint8_t> runs, int32_t width, int32_t height) {
-    std::vector<uint8_t> data(OV_BITMAP_SEQUENCE_MAGIC, OV_BITMAP_SEQUENCE_MAGIC + 13);
+    std::vector<uint8_t> data(13, 0);  // the magic text and its zero byte
+    std::memcpy(data.data(), OV_BITMAP_SEQUENCE_MAGIC, 12);
     auto put = [&](int32_t v) {
         for (int i = 0; i < 4; ++i) data.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
     };
