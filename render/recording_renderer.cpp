@@ -10,6 +10,10 @@
 #include "resources/bitmap.h"
 #include "resources/bitmap_packer.h"
 
+RendImpRecording::~RendImpRecording() {
+    for (RecordedTexture* texture : textures_) delete texture;
+}
+
 void RendImpRecording::NoteThread() {
     if (!ov->IsMainThread()) ++off_thread_calls;
 }

@@ -18,6 +18,7 @@ struct RecordedTexture {
 
 class RendImpRecording : public RendererImplementation {
 public:
+    ~RendImpRecording() override;
     int32_t GetMaximumTextureSize() override { return 8192; }
     const char* GetName() override { return "Recording"; }
     bool IsResolutionSupported(int32_t width, int32_t height) override { return width > 0 && height > 0; }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "render/renderer.h"
 
 int32_t OVI_NextPowerOfTwo(int32_t value) {
     int32_t result = 1;
@@ -130,4 +131,15 @@ void BitmapPacker::Finish() {
     if (allocated) free(target);
     target = nullptr;
     allocated = false;
+}
+
+void OVI_SetBitmapTextureRectangle(ovBitmap* bitmap, int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (!bitmap || bitmap->hardware.texture_width <= 0 || bitmap->hardware.texture_height <= 0) return;
+    float rectangle[4];
+    OVI_TextureRectangle(bitmap->hardware.texture_width, bitmap->hardware.texture_height, x, y, width, height,
+                         rectangle);
+    bitmap->hardware.left = rectangle[0];
+    bitmap->hardware.top = rectangle[1];
+    bitmap->hardware.right = rectangle[2];
+    bitmap->hardware.bottom = rectangle[3];
 }

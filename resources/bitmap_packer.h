@@ -32,3 +32,7 @@ struct BitmapPacker {
     // Frees a packer-allocated buffer.
     void Finish();
 };
+
+// The default texture rectangle of a renderer's SetBitmapTextureRectangle: x, y, width, height in
+// texels of the bitmap's texture (from its hardware data); nothing for a bitmap without a texture size.
+void OVI_SetBitmapTextureRectangle(ovBitmap* bitmap, int32_t x, int32_t y, int32_t width, int32_t height);

@@ -187,3 +187,21 @@ TEST_F(BitmapTest, FunnelsRefuseOtherThreadsInDeveloperMode) {
 }
 
 }  // namespace
+
+namespace {
+
+using bitmap_test::BitmapTest;
+
+TEST_F(BitmapTest, SubRectangleComesFromTheTextureSize) {
+    ovBitmap bitmap{};
+    bitmap.hardware.texture_width = 256;
+    bitmap.hardware.texture_height = 128;
+    OVI_SetBitmapTextureRectangle(&bitmap, 0, 0, 256, 128);
+    EXPECT_FLOAT_EQ(bitmap.hardware.right, 1.0f);
+    EXPECT_FLOAT_EQ(bitmap.hardware.bottom, 1.0f);
+    OVI_SetBitmapTextureRectangle(&bitmap, 64, 32, 64, 32);
+    EXPECT_FLOAT_EQ(bitmap.hardware.left, 0.25f);
+    EXPECT_FLOAT_EQ(bitmap.hardware.bottom, 0.5f);
+}
+
+}  // namespace
