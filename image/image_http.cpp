@@ -88,8 +88,8 @@ bool OVI_LoadBitmapHTTP(ovBitmap* bitmap, const char* url) {
         char candidate[1100];
         for (const char* extension : extensions) {
             std::snprintf(candidate, sizeof candidate, "%s%s", cache_name, extension);
-            if (OVI_FileExists(candidate)) {
-                std::snprintf(cache_name, sizeof cache_name, "%s", candidate);
+            if (std::strlen(candidate) < sizeof cache_name && OVI_FileExists(candidate)) {
+                std::memcpy(cache_name, candidate, std::strlen(candidate) + 1);
                 has_extension = true;
                 break;
             }

@@ -6,6 +6,7 @@
 
 #include "resources/bitmap_packer.h"
 #include "resources/upload_queue.h"
+#include "threads/threads.h"
 
 namespace {
 
@@ -110,6 +111,8 @@ void OnWorker(Function function) {
         },
         &job, 0);
     while (!job.done) ov->Sleep(1);
+    // The thread has left its registry entry only when the live count drops back.
+    while (OVI_LiveThreadCount() > 0) ov->Sleep(1);
 }
 
 TEST_F(BitmapTest, WorkerLoadsAreUploadedInTheMainThreadsFrame) {
