@@ -1,0 +1,38 @@
+// Feeds arbitrary bytes to the sequence-file reader (frame table, PNG or run-length atlas).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "image/bitmap_sequence.h"
+#include "image/image_loader.h"
+#include "threads/threads.h"
+
+namespace {
+int OV_CALL Silent(const char*, ...) { return 0; }
+int OV_CALL SilentLevel(int32_t, const char*, ...) { return 0; }
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    OVI_CreateThreadRegistryLock();
+    OVI_ResetCoreState();
+    OVI_CreateNamedLocks();
+    ov->Log = Silent;
+    ov->LogLevel = SilentLevel;
+    ov->ShowPopup = SilentLevel;
+    OVI_SetImagePixelLimit(4u << 20);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    auto* copy = static_cast<uint8_t*>(malloc(size ? size : 1));
+    if (size) std::memcpy(copy, data, size);
+    ovBitmap sequence;
+    std::memset(&sequence, 0, sizeof sequence);
+    sequence.name = const_cast<char*>("fuzz.bms");
+    if (OVI_ReadBitmapSequence(&sequence, copy, size, "fuzz.bms")) OVI_SelectBitmapFrame(&sequence, 1);
+    OVI_FreeBitmapFramesAndAtlas(&sequence);
+    free(copy);
+    return 0;
+}

@@ -1,0 +1,74 @@
+// Turning files into bitmap pixels and back: the image loader interface, its one implementation
+// (PNG through libpng, JPEG through libjpeg, TGA by our own code) and the rules that find a bitmap's
+// source file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "resources/bitmap.h"
+
+class ImageLoaderImp {
+public:
+    virtual ~ImageLoaderImp();
+    virtual bool GetImageDimensions(ovBitmap* bitmap, const char* file) = 0;
+    virtual bool LoadImage(ovBitmap* bitmap, const char* file) = 0;
+    // Gives the bitmap an uninitialised width x height array of 32-bit pixels and sets its four
+    // sizes. Sizes outside 1..65535, or an array beyond the address range or the pixel limit, are
+    // refused with a message and leave the bitmap without pixels.
+    virtual bool AllocateImagePixels(ovBitmap* bitmap, int32_t width, int32_t height);
+    virtual void FreeImagePixels(ovBitmap* bitmap) = 0;
+    virtual bool SaveImage(ovBitmap* bitmap, const char* file, int32_t quality) = 0;
+};
+
+class ImageLoaderImpPortable : public ImageLoaderImp {
+public:
+    bool GetImageDimensions(ovBitmap* bitmap, const char* file) override;
+    bool LoadImage(ovBitmap* bitmap, const char* file) override;
+    void FreeImagePixels(ovBitmap* bitmap) override;
+    bool SaveImage(ovBitmap* bitmap, const char* file, int32_t quality) override;
+};
+
+// The engine's one loader, created on first use.
+ImageLoaderImp* OVI_GetImageLoader();
+
+// The byte order pixels are kept in: 1 = B, G, R, A in memory, 0 = R, G, B, A (the renderer's).
+int32_t OVI_PixelByteOrder();
+
+// Largest pixel count an image may have (width x height); loads of larger images fail. The default
+// only excludes arrays beyond the address range; fuzzing and small devices set a lower one.
+void OVI_SetImagePixelLimit(uint64_t pixels);
+bool OVI_ImageSizeAllowed(int32_t width, int32_t height);
+
+// Decoders from memory into a bitmap (pixels, sizes, alpha flag). The name is for messages.
+bool OVI_DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* name);
+bool OVI_DecodeJpeg(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* name);
+bool OVI_DecodeTga(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* name);
+// Header-only reads of the size.
+bool OVI_PngDimensions(const uint8_t* data, size_t size, int32_t* width, int32_t* height);
+bool OVI_JpegDimensions(const uint8_t* data, size_t size, int32_t* width, int32_t* height);
+
+// Writers to a native file. WritePNG also serves sequence files (to an open stdio file).
+bool OVI_WritePngFile(ovBitmap* bitmap, const char* native_path);
+bool OVI_WritePngStream(ovBitmap* bitmap, void* stdio_file);
+bool OVI_WriteJpegFile(ovBitmap* bitmap, const char* native_path, int32_t quality);
+bool OVI_WriteTgaFile(ovBitmap* bitmap, const char* native_path);
+
+// Reads a whole file through the engine file API into a heap buffer (free with free()).
+bool OVI_ReadWholeFile(const char* name, uint8_t** out_data, size_t* out_size);
+// True when the file opens through the engine file API ("rb").
+bool OVI_FileExists(const char* name);
+
+// Loads a reloadable bitmap from its source (state must be 1): extension probing, URLs, sequences,
+// numbered images, then the manifest entry. Reports "Unable to load bitmap" on failure.
+bool OVI_LoadBitmapFromSource(ovBitmap* bitmap);
+// Applies the bitmap's manifest entry under the given name: drawing size and pad mode.
+void OVI_ApplyManifestEntry(ovBitmap* bitmap, const char* name);
+
+bool OVI_LoadBitmapHTTP(ovBitmap* bitmap, const char* url);
+
+// A resized copy of the source's pixels into the target (bilinear up to a ratio of 1.5, box average
+// beyond), with colour bleeding into fully transparent pixels.
+bool OVI_CreateImageResized(ovBitmap* target, ovBitmap* source, int32_t width, int32_t height);
+// In-place bleed of colour into fully transparent pixels.
+void OVI_BleedTransparentPixels(uint8_t* pixels, int32_t width, int32_t height);

@@ -1,0 +1,51 @@
+// The bitmap subsystem's start-up, renderer and frame hooks.
+#include <cstring>
+
+#include "core/api_slots.h"
+#include "core/core.h"
+#include "core/subsystems.h"
+#include "image/image_loader.h"
+#include "render/renderer.h"
+#include "resources/bitmap_registry.h"
+#include "resources/upload_queue.h"
+
+void OVI_CreateImageLoader() { OVI_GetImageLoader(); }
+
+// After the renderer (re)started: render targets get their GPU objects again, and bitmaps kept on
+// the GPU are uploaded again (from their pixels, or reloaded when only the texture was kept).
+void OVI_RestoreGpuResources() {
+    if (!ovCore.renderer) return;
+    for (int32_t i = 0; i < OVI_BitmapPoolUsed(); ++i) {
+        ovBitmap* bitmap = OVI_BitmapPoolRecord(i);
+        if (!bitmap->name || bitmap->hardware.loaded) continue;
+        if (bitmap->flags & OV_BITMAP_FLAG_RENDER_TARGET) {
+            OVI_CallRendererToCreateBitmap(bitmap);
+            continue;
+        }
+        if (!(bitmap->cache_mode & OV_CACHE_GPU) || bitmap->name[0] == '!') continue;
+        if (bitmap->pixels || bitmap->frames) {
+            OVI_UploadBitmap(bitmap);
+        } else if (bitmap->flags & OV_BITMAP_FLAG_RELOADABLE) {
+            int32_t mode = bitmap->cache_mode;
+            OV_SetBitmapCacheMode(bitmap, 0);
+            OV_SetBitmapCacheMode(bitmap, mode);
+        }
+    }
+}
+
+// Before the renderer shuts down: every bitmap texture is freed; cache modes stay as they were.
+void OVI_FreeGpuResources() {
+    if (!ovCore.renderer) return;
+    OVI_ProcessResourceQueue();
+    for (int32_t i = 0; i < OVI_BitmapPoolUsed(); ++i) {
+        ovBitmap* bitmap = OVI_BitmapPoolRecord(i);
+        if (!bitmap->name) continue;
+        if (bitmap->frames || bitmap->atlas) {
+            OVI_FreeBitmapGpuData(bitmap);
+        } else if (bitmap->hardware.loaded) {
+            OVI_CallRendererToFreeBitmap(&bitmap->hardware);
+        }
+    }
+}
+
+void OVI_ProcessUploadQueue() { OVI_ProcessResourceQueue(); }

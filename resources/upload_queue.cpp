@@ -1,0 +1,341 @@
+// GPU work on bitmaps: the three renderer funnels, upload and release now or through the resource
+// queue, and the once-per-frame processing of that queue on the main thread.
+#include "resources/upload_queue.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/api_slots.h"
+#include "core/core.h"
+#include "image/bitmap_sequence.h"
+#include "render/renderer.h"
+#include "resources/bitmap_pool.h"
+#include "resources/bitmap_registry.h"
+#include "resources/bitmap_services.h"
+#include "threads/threads.h"
+
+namespace {
+
+// All three guarded by the RESOURCE_QUEUE lock.
+std::vector<ovBitmap*> g_upload_queue;
+std::vector<ovBitmapHardwareData*> g_release_queue;
+std::vector<ovFont*> g_font_queue;
+void (*g_font_uploader)(ovFont*) = nullptr;
+
+const char* NameOr(const ovBitmap* bitmap, const char* fallback) {
+    return bitmap && bitmap->name ? bitmap->name : fallback;
+}
+
+void FlushBatcher() {
+    ovBitmapServices& services = OVI_BitmapServices();
+    if (services.flush_draw_batcher) services.flush_draw_batcher();
+}
+
+bool OffThreadInDeveloperMode(const char* message) {
+    if (ovCore.developer_mode && !ov->IsMainThread()) {
+        ov->ShowPopup(OV_LOG_WARNING, "%s", message);
+        return true;
+    }
+    return false;
+}
+
+bool Contains(const std::vector<ovBitmap*>& queue, ovBitmap* bitmap) {
+    return std::find(queue.begin(), queue.end(), bitmap) != queue.end();
+}
+
+void QueueRelease(ovBitmap* bitmap) {
+    if (!bitmap->hardware.loaded) return;
+    auto* copy = static_cast<ovBitmapHardwareData*>(malloc(sizeof(ovBitmapHardwareData)));
+    if (!copy) return;
+    *copy = bitmap->hardware;
+    g_release_queue.push_back(copy);
+    std::memset(&bitmap->hardware, 0, sizeof bitmap->hardware);
+}
+
+}  // namespace
+
+bool OVI_CallRendererToCreateBitmap(ovBitmap* bitmap) {
+    if (OffThreadInDeveloperMode("OVI_CallRendererToCreateBitmap from non-renderer thread. Code fix required."))
+        return false;
+    if (!bitmap) {
+        ov->ShowPopup(OV_LOG_WARNING, "OVI_CallRendererToCreateBitmap: parameter is null bitmap.");
+        return false;
+    }
+    if (!ovCore.renderer) return false;
+    FlushBatcher();
+    if (bitmap->hardware.loaded) {
+        ov->ShowPopup(OV_LOG_WARNING, "OVI_CallRendererToCreateBitmap: Bitmap '%s' already loaded to gpu. Freeing...",
+                      NameOr(bitmap, "null"));
+        OVI_CallRendererToFreeBitmap(&bitmap->hardware);
+    }
+    if (!ovCore.renderer->CreateBitmapTexture(bitmap)) return false;
+    bitmap->hardware.loaded = 1;
+    return true;
+}
+
+bool OVI_CallRendererToLoadBitmap(ovBitmap* bitmap) {
+    if (OffThreadInDeveloperMode("OVI_CallRendererToLoadBitmap from non-renderer thread. Code fix required."))
+        return false;
+    if (!bitmap) {
+        ov->ShowPopup(OV_LOG_WARNING, "OVI_CallRendererToLoadBitmap: parameter is null bitmap.");
+        return false;
+    }
+    if (!bitmap->pixels) {
+        ov->ShowPopup(OV_LOG_WARNING, "OVI_CallRendererToLoadBitmap: Bitmap '%s' missing pixels.",
+                      NameOr(bitmap, "null"));
+        return false;
+    }
+    if (!ovCore.renderer) return false;
+    FlushBatcher();
+    if (bitmap->hardware.loaded) {
+        ov->ShowPopup(OV_LOG_WARNING, "OVI_CallRendererToLoadBitmap: Bitmap '%s' already loaded to gpu. Freeing...",
+                      NameOr(bitmap, "null"));
+        OVI_CallRendererToFreeBitmap(&bitmap->hardware);
+    }
+    if (!ovCore.renderer->LoadBitmapTexture(bitmap)) return false;
+    bitmap->hardware.loaded = 1;
+    return true;
+}
+
+bool OVI_CallRendererToFreeBitmap(ovBitmapHardwareData* hardware) {
+    if (OffThreadInDeveloperMode("OVI_CallRendererToFreeBitmap from non-renderer thread. Code fix required."))
+        return false;
+    if (!hardware) {
+        ov->ShowPopup(OV_LOG_WARNING, "OVI_CallRendererToFreeBitmap: parameter is null bitmap hw data.");
+        return false;
+    }
+    if (hardware->loaded) {
+        FlushBatcher();
+        ovBitmapServices& services = OVI_BitmapServices();
+        if (services.unbind_texture && hardware->texture) services.unbind_texture(hardware->texture);
+        if (ovCore.renderer) ovCore.renderer->FreeBitmapTexture(hardware);
+        std::memset(hardware, 0, sizeof *hardware);
+        return true;
+    }
+    if (hardware->texture) {
+        ov->ShowPopup(OV_LOG_WARNING, "OVI_CallRendererToFreeBitmap: Bitmap %x not loaded to gpu but implementation data exists.",
+                      static_cast<unsigned>(reinterpret_cast<uintptr_t>(hardware)));
+    }
+    return false;
+}
+
+bool OVI_RegainRenderer() {
+    if (ovCore.renderer) return true;
+    ov->Log("Renderer implementation lost, trying to regain...\n");
+    for (int32_t attempt = 1; attempt <= 10; ++attempt) {
+        ov->Sleep(100);
+        if (ovCore.renderer) {
+            ov->Log("Renderer reclaimed at try #%d.\n", attempt);
+            return true;
+        }
+    }
+    return false;
+}
+
+void OVI_UploadBitmap(ovBitmap* bitmap) {
+    if (!bitmap || !bitmap->name) return;
+    if (!OVI_OnRendererThread()) {
+        OVI_QueueBitmapUpload(bitmap);
+        return;
+    }
+    if (!OVI_RegainRenderer()) return;
+    if (!bitmap->frames) {
+        if (bitmap->width != 0 && bitmap->height != 0 && OVI_CallRendererToLoadBitmap(bitmap)) return;
+        ov->LogLevel(OV_LOG_WARNING, "Unable to upload bitmap '%s' (%dx%d) to renderer.", bitmap->name, bitmap->width,
+                     bitmap->height);
+        return;
+    }
+    if (bitmap->atlas) {
+        ovBitmap* atlas = bitmap->atlas;
+        if (atlas->pixels) OVI_CallRendererToLoadBitmap(atlas);
+        for (int32_t i = 0; i < bitmap->frame_count; ++i) {
+            ovBitmapHardwareData& hardware = bitmap->frames[i].hardware;
+            hardware.texture = atlas->hardware.texture;
+            hardware.texture_width = atlas->hardware.texture_width;
+            hardware.texture_height = atlas->hardware.texture_height;
+            hardware.loaded = atlas->hardware.loaded;
+        }
+    } else {
+        for (int32_t i = 0; i < bitmap->frame_count; ++i) {
+            ovBitmap* frame = &bitmap->frames[i];
+            if (!frame->duplicate_of && frame->pixels && frame->width > 0 && frame->height > 0) {
+                OVI_CallRendererToLoadBitmap(frame);
+            }
+        }
+        for (int32_t i = 0; i < bitmap->frame_count; ++i) {
+            ovBitmap* frame = &bitmap->frames[i];
+            ovBitmap* original = frame->duplicate_of;
+            while (original && original->duplicate_of) original = original->duplicate_of;
+            if (original) frame->hardware = original->hardware;
+        }
+    }
+    OVI_SelectBitmapFrame(bitmap, bitmap->frame_number);
+}
+
+void OVI_FreeBitmapGpuData(ovBitmap* bitmap) {
+    if (!bitmap || !bitmap->name || bitmap->name[0] == '!') return;
+    if (!OVI_OnRendererThread()) {
+        ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
+        if (Contains(g_upload_queue, bitmap)) {
+            g_upload_queue.erase(std::remove(g_upload_queue.begin(), g_upload_queue.end(), bitmap), g_upload_queue.end());
+            ov->LogLevel(OV_LOG_WARNING, "Bitmap '%s' still in hardware upload queue. Removing it.", bitmap->name);
+            return;
+        }
+        if (bitmap->atlas) {
+            QueueRelease(bitmap->atlas);
+            for (int32_t i = 0; i < bitmap->frame_count; ++i) {
+                std::memset(&bitmap->frames[i].hardware, 0, sizeof(ovBitmapHardwareData));
+            }
+            std::memset(&bitmap->hardware, 0, sizeof bitmap->hardware);
+        } else if (!bitmap->frames) {
+            QueueRelease(bitmap);
+        } else {
+            for (int32_t i = 0; i < bitmap->frame_count; ++i) {
+                if (!bitmap->frames[i].duplicate_of) QueueRelease(&bitmap->frames[i]);
+            }
+            for (int32_t i = 0; i < bitmap->frame_count; ++i) {
+                std::memset(&bitmap->frames[i].hardware, 0, sizeof(ovBitmapHardwareData));
+            }
+            std::memset(&bitmap->hardware, 0, sizeof bitmap->hardware);
+        }
+        return;
+    }
+    if (!OVI_RegainRenderer()) return;
+    if (bitmap->atlas) {
+        if (bitmap->atlas->hardware.loaded) OVI_CallRendererToFreeBitmap(&bitmap->atlas->hardware);
+        for (int32_t i = 0; i < bitmap->frame_count; ++i) bitmap->frames[i].hardware.loaded = 0;
+        std::memset(&bitmap->hardware, 0, sizeof bitmap->hardware);
+    } else if (!bitmap->frames) {
+        if (bitmap->hardware.loaded) OVI_CallRendererToFreeBitmap(&bitmap->hardware);
+    } else {
+        bitmap->pixels = nullptr;
+        for (int32_t i = 0; i < bitmap->frame_count; ++i) {
+            ovBitmap* frame = &bitmap->frames[i];
+            if (!frame->duplicate_of && frame->hardware.loaded) OVI_CallRendererToFreeBitmap(&frame->hardware);
+        }
+        for (int32_t i = 0; i < bitmap->frame_count; ++i) {
+            if (bitmap->frames[i].duplicate_of) std::memset(&bitmap->frames[i].hardware, 0, sizeof(ovBitmapHardwareData));
+        }
+        std::memset(&bitmap->hardware, 0, sizeof bitmap->hardware);
+    }
+}
+
+void OVI_QueueBitmapHardwareDataRelease(ovBitmap* bitmap) {
+    if (!bitmap) return;
+    if (!bitmap->hardware.loaded) {
+        ov->ShowPopup(OV_LOG_WARNING, "OVI_QueueBitmapHardwareDataRelease: Bitmap '%s' hw data is not ready. No reason to release.",
+                      NameOr(bitmap, "null"));
+        return;
+    }
+    ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
+    QueueRelease(bitmap);
+}
+
+bool OVI_QueueBitmapUpload(ovBitmap* bitmap) {
+    ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
+    if (Contains(g_upload_queue, bitmap)) return false;
+    g_upload_queue.push_back(bitmap);
+    return true;
+}
+
+bool OVI_IsBitmapQueued(ovBitmap* bitmap) {
+    ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
+    return Contains(g_upload_queue, bitmap);
+}
+
+bool OVI_RemoveQueuedBitmap(ovBitmap* bitmap) {
+    ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
+    size_t before = g_upload_queue.size();
+    g_upload_queue.erase(std::remove(g_upload_queue.begin(), g_upload_queue.end(), bitmap), g_upload_queue.end());
+    return g_upload_queue.size() != before;
+}
+
+int32_t OVI_QueuedBitmapCount() {
+    ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
+    return static_cast<int32_t>(g_upload_queue.size());
+}
+
+int32_t OVI_QueuedReleaseCount() {
+    ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
+    return static_cast<int32_t>(g_release_queue.size());
+}
+
+void OVI_SetFontPageUploader(void (*upload)(ovFont* font)) { g_font_uploader = upload; }
+
+bool OVI_QueueFontUpload(ovFont* font) {
+    ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
+    if (std::find(g_font_queue.begin(), g_font_queue.end(), font) != g_font_queue.end()) return false;
+    g_font_queue.push_back(font);
+    return true;
+}
+
+bool OVI_RemoveQueuedFont(ovFont* font) {
+    ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
+    auto found = std::find(g_font_queue.begin(), g_font_queue.end(), font);
+    if (found == g_font_queue.end()) return false;
+    g_font_queue.erase(found);
+    return true;
+}
+
+void OVI_ResetUploadQueues() {
+    ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
+    for (ovBitmapHardwareData* hardware : g_release_queue) free(hardware);
+    g_release_queue.clear();
+    g_upload_queue.clear();
+    g_font_queue.clear();
+}
+
+void OVI_ProcessResourceQueue() {
+    std::vector<ovBitmapHardwareData*> releases;
+    std::vector<ovFont*> fonts;
+    std::vector<ovBitmap*> uploads;
+    {
+        ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
+        releases.swap(g_release_queue);
+        fonts = g_font_queue;
+        uploads = g_upload_queue;
+    }
+    int32_t start = ov->GetMilliseconds();
+
+    for (ovBitmapHardwareData* hardware : releases) {
+        ov->Log("Freeing bitmap hardware data %dx%d.", hardware->texture_width, hardware->texture_height);
+        OVI_CallRendererToFreeBitmap(hardware);
+        free(hardware);
+    }
+
+    for (ovFont* font : fonts) {
+        if (g_font_uploader) g_font_uploader(font);
+        OVI_RemoveQueuedFont(font);
+    }
+
+    for (ovBitmap* bitmap : uploads) {
+        if (!bitmap->name) {
+            // A record freed after the copy was taken: nothing left to upload.
+        } else {
+            OVI_LockBitmap(bitmap);
+            if (bitmap->flags & OV_BITMAP_FLAG_RENDER_TARGET) {
+                if (ovCore.renderer && ovCore.renderer_ready) {
+                    if (bitmap->hardware.loaded) OVI_CallRendererToFreeBitmap(&bitmap->hardware);
+                    OVI_CallRendererToCreateBitmap(bitmap);
+                }
+            } else if (bitmap->pixels || bitmap->frames) {
+                OVI_UploadBitmap(bitmap);
+                if (!(bitmap->cache_mode & OV_CACHE_MEMORY)) OVI_FreeBitmapPixels(bitmap);
+            } else {
+                ov->LogLevel(OV_LOG_WARNING,
+                             "ResourceQueue unpacking Bitmap '%s' data is not valid anymore. Most likely it has just "
+                             "been released.",
+                             bitmap->name);
+            }
+            OVI_UnlockBitmap(bitmap);
+        }
+        ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
+        auto found = std::find(g_upload_queue.begin(), g_upload_queue.end(), bitmap);
+        if (found != g_upload_queue.end()) g_upload_queue.erase(found);
+    }
+
+    int32_t elapsed = ov->GetMilliseconds() - start;
+    if (elapsed > 200) ov->LogLevel(OV_LOG_WARNING, "Spent %d msecs uploading resources to GPU!", elapsed);
+}

@@ -1,0 +1,282 @@
+// Decoding the fixture images compared pixel for pixel with what ImageMagick (PNG, JPEG) or the
+// generating script (TGA) gives; bad input; saving and loading back.
+#include "tests/unit/bitmap_test_support.h"
+
+#include <cmath>
+
+namespace {
+
+using bitmap_test::BitmapTest;
+
+struct Decoded {
+    ovBitmap bitmap{};
+    bool loaded = false;
+    ~Decoded() { free(bitmap.pixels); }
+};
+
+void Load(Decoded* out, const char* file) { out->loaded = OVI_GetImageLoader()->LoadImage(&out->bitmap, file); }
+
+struct DecodeCase {
+    const char* file;
+    int32_t tolerance;  // per channel; JPEG decoders may round differently
+    bool alpha_flag;
+};
+
+const DecodeCase kCases[] = {
+    {"grey1.png", 0, false},        {"grey2.png", 0, false},         {"grey4.png", 0, false},
+    {"grey8.png", 0, false},        {"grey16.png", 0, false},        {"grey_alpha8.png", 0, true},
+    {"grey_alpha16.png", 0, true},  {"rgb8.png", 0, false},          {"rgb16.png", 0, false},
+    {"rgba8.png", 0, true},         {"rgba16.png", 0, true},         {"palette1.png", 0, false},
+    {"palette2.png", 0, false},     {"palette4.png", 0, false},      {"palette8.png", 0, false},
+    {"palette_trns.png", 0, true},  {"grey_trns.png", 0, true},      {"rgb_trns.png", 0, true},
+    {"rgb_gamma45.png", 0, false},  {"rgba8_interlaced.png", 0, true}, {"palette_interlaced.png", 0, false},
+    {"baseline.jpg", 2, false},     {"progressive.jpg", 2, false},   {"grey.jpg", 2, false},
+    {"raw24_bottom_up.tga", 0, true}, {"raw32_top_down.tga", 0, true}, {"raw32_mirrored.tga", 0, true},
+    {"rle32_top_down.tga", 0, true},
+};
+
+TEST_F(BitmapTest, FixturesDecodeLikeAnotherDecoderInBothByteOrders) {
+    for (int32_t order = 0; order <= 1; ++order) {
+        renderer_.byte_order = order;
+        for (const DecodeCase& c : kCases) {
+            std::string file = c.file;
+            std::vector<uint8_t> expected =
+                bitmap_test::ReadNativeFile(bitmap_test::FixtureFolder() + file.substr(0, file.rfind('.')) + ".rgba");
+            ASSERT_FALSE(expected.empty()) << file;
+            Decoded decoded;
+            Load(&decoded, c.file);
+            ASSERT_TRUE(decoded.loaded) << file << "\n" << AllLines();
+            const ovBitmap& b = decoded.bitmap;
+            ASSERT_EQ(static_cast<size_t>(b.width) * b.height * 4, expected.size()) << file;
+            EXPECT_EQ(b.pixel_width, b.width);
+            EXPECT_EQ((b.flags & OV_BITMAP_FLAG_ALPHA) != 0, c.alpha_flag) << file;
+            EXPECT_TRUE(b.flags & OV_BITMAP_FLAG_RELOADABLE);
+            int32_t worst = 0;
+            for (size_t i = 0; i < expected.size(); ++i) {
+                size_t channel = i % 4;
+                size_t source = order == 1 && channel != 3 ? i - channel + (2 - channel) : i;
+                worst = std::max(worst, std::abs(static_cast<int32_t>(b.pixels[source]) - expected[i]));
+            }
+            EXPECT_LE(worst, c.tolerance) << file << " byte order " << order;
+        }
+    }
+}
+
+TEST_F(BitmapTest, GreyAndAlphaGivesEqualColourBytes) {
+    Decoded decoded;
+    Load(&decoded, "grey_alpha8.png");
+    ASSERT_TRUE(decoded.loaded);
+    for (int32_t i = 0; i < decoded.bitmap.width * decoded.bitmap.height; ++i) {
+        const uint8_t* p = decoded.bitmap.pixels + i * 4;
+        EXPECT_EQ(p[0], p[1]);
+        EXPECT_EQ(p[1], p[2]);
+    }
+}
+
+TEST_F(BitmapTest, LinearGammaIsCorrectedForTheScreen) {
+    Decoded linear, plain;
+    Load(&linear, "rgb_gamma100.png");
+    Load(&plain, "rgb_gamma45.png");
+    ASSERT_TRUE(linear.loaded && plain.loaded);
+    for (int32_t i = 0; i < 7 * 5 * 4; ++i) {
+        if (i % 4 == 3) continue;
+        double expected = 255.0 * std::pow(plain.bitmap.pixels[i] / 255.0, 1.0 / 2.2);
+        EXPECT_NEAR(linear.bitmap.pixels[i], expected, 1.0) << i;
+    }
+}
+
+// A TGA from parts: header, then pixel bytes.
+std::vector<uint8_t> Tga(int type, int width, int height, int bits, int descriptor, std::vector<uint8_t> body) {
+    std::vector<uint8_t> data;
+    data.reserve(18 + body.size());
+    data.resize(18, 0);
+    data[2] = static_cast<uint8_t>(type);
+    data[12] = static_cast<uint8_t>(width);
+    data[13] = static_cast<uint8_t>(width >> 8);
+    data[14] = static_cast<uint8_t>(height);
+    data[15] = static_cast<uint8_t>(height >> 8);
+    data[16] = static_cast<uint8_t>(bits);
+    data[17] = static_cast<uint8_t>(descriptor);
+    for (uint8_t byte : body) data.push_back(byte);
+    return data;
+}
+
+TEST_F(BitmapTest, RunPastTheImageEndKeepsTheDecodedPart) {
+    // 2 x 2, top to bottom: row 0 from two stored pixels, then a run of 5 where 2 pixels are left.
+    std::vector<uint8_t> data = Tga(10, 2, 2, 32, 32, {0x01, 1, 2, 3, 4, 5, 6, 7, 8, 0x84, 9, 9, 9, 9});
+    for (int32_t order = 0; order <= 1; ++order) {
+        renderer_.byte_order = order;
+        Clear();
+        ovBitmap bitmap{};
+        ASSERT_TRUE(OVI_DecodeTga(&bitmap, data.data(), data.size(), "overrun.tga"));
+        EXPECT_TRUE(Logged(order == 0 ? "TGA buffer overrun #1: (2)\n" : "TGA buffer overrun #3: (2)\n"));
+        EXPECT_EQ(bitmap.pixels[order == 0 ? 0 : 2], 3);  // red of the first stored pixel
+        EXPECT_EQ(bitmap.pixels[7], 8);
+        free(bitmap.pixels);
+    }
+    std::vector<uint8_t> stored = Tga(10, 2, 1, 24, 32, {0x03, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    ovBitmap bitmap{};
+    renderer_.byte_order = 0;
+    ASSERT_TRUE(OVI_DecodeTga(&bitmap, stored.data(), stored.size(), "overrun.tga"));
+    EXPECT_TRUE(Logged("TGA buffer overrun #2: (2)\n"));
+    free(bitmap.pixels);
+}
+
+TEST_F(BitmapTest, CutFilesFailWithoutOverreading) {
+    const char* files[] = {"rgba8.png", "palette_interlaced.png", "baseline.jpg", "progressive.jpg",
+                           "raw24_bottom_up.tga", "rle32_top_down.tga"};
+    for (const char* file : files) {
+        std::vector<uint8_t> whole = bitmap_test::ReadNativeFile(bitmap_test::FixtureFolder() + file);
+        ASSERT_FALSE(whole.empty());
+        // ImageMagick's files end with text chunks after the image data: cut those inside the data only.
+        bool own_file = std::string(file) != "palette_interlaced.png";
+        for (size_t keep : {size_t{0}, size_t{3}, size_t{17}, size_t{30}, whole.size() / 2,
+                            own_file ? whole.size() - 20 : whole.size() / 3}) {
+            // An exact-size heap copy, so that any read past the end is caught by the sanitizers.
+            std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(keep));
+            ovBitmap bitmap{};
+            std::string name(file);
+            bool loaded = name.find(".png") != std::string::npos ? OVI_DecodePng(&bitmap, cut.data(), cut.size(), file)
+                          : name.find(".jpg") != std::string::npos ? OVI_DecodeJpeg(&bitmap, cut.data(), cut.size(), file)
+                                                                   : OVI_DecodeTga(&bitmap, cut.data(), cut.size(), file);
+            EXPECT_FALSE(loaded) << file << " cut to " << keep;
+            EXPECT_EQ(bitmap.pixels, nullptr) << file << " cut to " << keep;
+            free(bitmap.pixels);
+        }
+    }
+}
+
+TEST_F(BitmapTest, HostileHeadersAreRefusedBeforeAllocating) {
+    // TGA claiming 65535 x 65535 with four bytes of pixels, raw and run-length.
+    for (int type : {2, 10}) {
+        std::vector<uint8_t> data = Tga(type, 65535, 65535, 32, 0, {0xff, 1, 2, 3, 4});
+        ovBitmap bitmap{};
+        EXPECT_FALSE(OVI_DecodeTga(&bitmap, data.data(), data.size(), "huge.tga"));
+        EXPECT_EQ(bitmap.pixels, nullptr);
+    }
+    // PNG with a width above 65535, and one whose tiny data cannot describe its 60000 x 60000 size.
+    std::vector<uint8_t> png = bitmap_test::ReadNativeFile(bitmap_test::FixtureFolder() + "rgba8.png");
+    for (uint32_t width : {70000u, 60000u}) {
+        std::vector<uint8_t> hostile = png;
+        for (int i = 0; i < 2; ++i) {
+            uint32_t value = width;
+            uint8_t* field = &hostile[16 + i * 4];
+            field[0] = static_cast<uint8_t>(value >> 24);
+            field[1] = static_cast<uint8_t>(value >> 16);
+            field[2] = static_cast<uint8_t>(value >> 8);
+            field[3] = static_cast<uint8_t>(value);
+        }
+        Clear();
+        ovBitmap bitmap{};
+        EXPECT_FALSE(OVI_DecodePng(&bitmap, hostile.data(), hostile.size(), "huge.png"));
+        EXPECT_EQ(bitmap.pixels, nullptr);
+        EXPECT_TRUE(Logged("PNG ERROR: Image 'huge.png' load failed."));
+    }
+    Clear();
+    ovBitmap bitmap{};
+    const uint8_t not_png[] = {0x89, 'P', 'N', 'X', 0, 0, 0, 0};
+    EXPECT_FALSE(OVI_DecodePng(&bitmap, not_png, sizeof not_png, "fake.png"));
+    EXPECT_TRUE(Logged("PNG ERROR: Image 'fake.png' not proper png."));
+    EXPECT_FALSE(OVI_DecodePng(&bitmap, not_png, 2, "short.png"));
+    // A CMYK-like or corrupt JPEG header fails with the libjpeg report.
+    const uint8_t not_jpeg[] = {0xff, 0xd8, 0xff, 0x00, 0x01};
+    EXPECT_FALSE(OVI_DecodeJpeg(&bitmap, not_jpeg, sizeof not_jpeg, "bad.jpg"));
+    EXPECT_TRUE(Logged("Load JPG - setjmp failed for 'bad.jpg'."));
+}
+
+TEST_F(BitmapTest, UnsupportedExtensionsAreReported) {
+    Decoded decoded;
+    Load(&decoded, "probe/logo.tga");
+    EXPECT_TRUE(decoded.loaded);
+    Decoded jpeg_long;
+    bitmap_test::FileRoot() = "";
+    Load(&jpeg_long, "nothing.jpeg");  // does not open: no message about the format
+    EXPECT_FALSE(jpeg_long.loaded);
+}
+
+// Save to a file in the working folder, load it back and compare.
+TEST_F(BitmapTest, SavedImagesLoadBackUnchanged) {
+    bitmap_test::FileRoot() = "";
+    for (int32_t order = 0; order <= 1; ++order) {
+        renderer_.byte_order = order;
+        ovBitmap* canvas = ov->CreateBitmap("canvas", 13, 9, OV_BITMAP_MEMORY);
+        ASSERT_NE(canvas, nullptr);
+        for (int32_t i = 0; i < 13 * 9 * 4; ++i) canvas->pixels[i] = static_cast<uint8_t>(i * 7 + (i % 4 == 3 ? 100 : 0));
+        for (const char* file : {"orvek_saved_image.png", "orvek_saved_image.tga"}) {
+            ASSERT_TRUE(ov->SaveBitmap(canvas, file, 90)) << file;
+            Decoded back;
+            Load(&back, file);
+            ASSERT_TRUE(back.loaded) << file;
+            EXPECT_EQ(back.bitmap.width, 13);
+            EXPECT_EQ(back.bitmap.height, 9);
+            EXPECT_EQ(std::memcmp(back.bitmap.pixels, canvas->pixels, 13 * 9 * 4), 0) << file << " order " << order;
+            std::remove(file);
+        }
+        // JPEG: lossy, opaque; a flat colour comes back within a few levels.
+        for (int32_t i = 0; i < 13 * 9; ++i) {
+            canvas->pixels[i * 4 + 0] = 200;
+            canvas->pixels[i * 4 + 1] = 60;
+            canvas->pixels[i * 4 + 2] = 20;
+        }
+        ASSERT_TRUE(ov->SaveBitmap(canvas, "orvek_saved_image.jpg", 95));
+        Decoded back;
+        Load(&back, "orvek_saved_image.jpg");
+        ASSERT_TRUE(back.loaded);
+        EXPECT_NEAR(back.bitmap.pixels[0], 200, 4);
+        EXPECT_NEAR(back.bitmap.pixels[1], 60, 4);
+        EXPECT_EQ(back.bitmap.pixels[3], 255);
+        std::remove("orvek_saved_image.jpg");
+        ov->ReleaseBitmap(canvas);
+    }
+    ovBitmap* canvas = ov->CreateBitmap("canvas", 2, 2, OV_BITMAP_MEMORY);
+    EXPECT_FALSE(ov->SaveBitmap(canvas, "orvek_saved_image.PNG", 90));
+    EXPECT_TRUE(Logged("SaveImage - file format for 'orvek_saved_image.PNG' not supported. Use .png format.\n"));
+    EXPECT_FALSE(ov->SaveBitmap(canvas, "no_such_folder/x.png", 90));
+    EXPECT_TRUE(Logged("Unable to open file 'no_such_folder/x.png' for writing."));
+}
+
+TEST_F(BitmapTest, ResizeUsesBilinearUpToOneAndAHalfAndBoxBeyond) {
+    ovBitmap source{};
+    source.width = source.pixel_width = 100;
+    source.height = source.pixel_height = 100;
+    std::vector<uint8_t> pixels(100 * 100 * 4);
+    for (int32_t y = 0; y < 100; ++y) {
+        for (int32_t x = 0; x < 100; ++x) {
+            uint8_t* p = &pixels[(y * 100 + x) * 4];
+            p[0] = p[1] = p[2] = ((x + y) % 2) ? 255 : 0;  // checkerboard
+            p[3] = 255;
+        }
+    }
+    source.pixels = pixels.data();
+    ovBitmap bilinear{}, box{};
+    ASSERT_TRUE(OVI_CreateImageResized(&bilinear, &source, 80, 80));
+    ASSERT_TRUE(OVI_CreateImageResized(&box, &source, 50, 50));
+    EXPECT_EQ(bilinear.pixels[0], 0);  // sample (0, 0) falls exactly on the source pixel
+    for (int32_t i = 0; i < 50 * 50; ++i) EXPECT_NEAR(box.pixels[i * 4], 127, 30) << i;  // averaged
+    EXPECT_EQ(box.pixel_width, 50);
+    free(bilinear.pixels);
+    free(box.pixels);
+}
+
+TEST_F(BitmapTest, BleedFillsTransparentPixelsFromOpaqueNeighbours) {
+    // Row: opaque red, transparent, transparent. The middle pixel takes red (alpha stays 0); the last
+    // pixel's only neighbour inside the image is now transparent, so it keeps its colour.
+    uint8_t pixels[12] = {255, 0, 0, 255, 0, 0, 9, 0, 0, 0, 7, 0};
+    OVI_BleedTransparentPixels(pixels, 3, 1);
+    const uint8_t expected[12] = {255, 0, 0, 255, 255, 0, 0, 0, 0, 0, 7, 0};
+    EXPECT_EQ(std::memcmp(pixels, expected, 12), 0);
+    // Up, right, down, left: the last opaque neighbour in that order wins.
+    uint8_t square[9 * 4] = {};
+    auto set = [&](int x, int y, uint8_t r) {
+        square[(y * 3 + x) * 4] = r;
+        square[(y * 3 + x) * 4 + 3] = 255;
+    };
+    set(1, 0, 10);  // up
+    set(2, 1, 20);  // right
+    set(0, 1, 40);  // left
+    OVI_BleedTransparentPixels(square, 3, 3);
+    EXPECT_EQ(square[(1 * 3 + 1) * 4], 40);
+    EXPECT_EQ(square[(1 * 3 + 1) * 4 + 3], 0);
+}
+
+}  // namespace
