@@ -2,6 +2,8 @@
 // for the engine to run its logic with no graphics device.
 #include "render/renderer.h"
 
+#include "resources/bitmap_packer.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -137,6 +139,7 @@ void RendererImplementation::GetPixelCenterOffset(float* x, float* y) {
     if (y) *y = 0.0f;
 }
 
-// The bitmap record and its hardware data arrive with the bitmap registry; until then there is no
-// texture size to divide by, and the call does nothing.
-void RendererImplementation::SetBitmapTextureRectangle(ovBitmap*, int32_t, int32_t, int32_t, int32_t) {}
+void RendererImplementation::SetBitmapTextureRectangle(ovBitmap* bitmap, int32_t x, int32_t y, int32_t width,
+                                                       int32_t height) {
+    OVI_SetBitmapTextureRectangle(bitmap, x, y, width, height);
+}

@@ -1,6 +1,5 @@
 /* Loads a PNG that comes from a package and a JPEG that is a loose file, by name without extension,
- * through GetBitmap; logs what it got and quits after two frames. Built against orvek.h alone: the
- * bitmap's fields are read once the header publishes the record. */
+ * through GetBitmap; logs what it got and quits after two frames. Built against orvek.h alone. */
 #include "orvek.h"
 
 static ovProgramDescriptor* program;
@@ -13,12 +12,8 @@ static void report(const char* label, ovBitmap* bitmap) {
         program->ov->Log("images-prog: %s missing", label);
         return;
     }
-#ifdef OV_BITMAP_RECORD_DEFINED
     program->ov->Log("images-prog: %s %dx%d state %d texture %d", label, (int)bitmap->width, (int)bitmap->height,
                      (int)bitmap->state, (int)bitmap->hardware.loaded);
-#else
-    program->ov->Log("images-prog: %s found", label);
-#endif
 }
 
 static bool OV_CALL init(void) {
