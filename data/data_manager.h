@@ -101,5 +101,3 @@ void OVI_SetParameter(ovDataNode* node, const char* name, const char* value);
 typedef bool (*ovReplaceFileFunction)(const char* temporary_name, const char* target_name);
 void OVI_SetReplaceFileFunction(ovReplaceFileFunction function);  // null restores the default
 bool OVI_DefaultReplaceFile(const char* temporary_name, const char* target_name);
-// Platform rename of native paths that replaces an existing target (file_replace_*.cpp).
-bool OVI_RenameNativeFile(const char* from, const char* to);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/core.h"
+#include "system/system.h"
 #include "data/data_internal.h"
 #include "data/scramble.h"
 
@@ -197,7 +198,7 @@ bool OVI_DefaultReplaceFile(const char* temporary_name, const char* target_name)
     char* native_target = CopyOrNull(ov->Command("ConvertStaticPathToNativeOSPath", target_name));
     bool replaced = false;
     if (native_temporary && native_target) {
-        replaced = OVI_RenameNativeFile(native_temporary, native_target);
+        replaced = sys::MoveFileOver(native_temporary, native_target);
     } else {
         // No native form: copy the finished temporary file over the target. Until the copy is
         // complete the temporary file holds the whole new content.

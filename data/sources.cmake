@@ -22,9 +22,4 @@ target_sources(orvek_engine PRIVATE
   ${PROJECT_SOURCE_DIR}/data/text_fields.cpp
   ${PROJECT_SOURCE_DIR}/data/xml_reader.cpp
 )
-if(ORVEK_WIN32)
-  target_sources(orvek_engine PRIVATE ${PROJECT_SOURCE_DIR}/data/file_replace_win32.cpp)
-else()
-  target_sources(orvek_engine PRIVATE ${PROJECT_SOURCE_DIR}/data/file_replace_posix.cpp)
-endif()
 target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_DATA)

@@ -27,4 +27,3 @@ void OVI_ApplySequenceManifest(ovBitmap* sequence, const char* loaded_name);
 void OVI_FreeBitmapFramesAndAtlas(ovBitmap* bitmap);
 
 // Replaces a file by another in one step where the system allows (the temporary file of a save).
-bool OVI_ReplaceFile(const char* from, const char* to);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "system/system.h"
 #include "image/bitmap_sequence.h"
 #include "image/image_loader.h"
 #include "resources/bitmap_registry.h"
@@ -245,7 +246,7 @@ bool OVI_SaveBitmapSequence(ovBitmap* sequence, const char* native_file) {
     FILE* file = std::fopen(temporary.c_str(), "wb");
     bool written = file && WriteSequence(file, sequence);
     if (file && std::fclose(file) != 0) written = false;
-    if (written) written = OVI_ReplaceFile(temporary.c_str(), native_file);
+    if (written) written = sys::MoveFileOver(temporary.c_str(), native_file);
     if (!written) {
         if (file) std::remove(temporary.c_str());
         FreeAtlasRecord(sequence->atlas);

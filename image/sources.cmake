@@ -21,9 +21,4 @@ target_sources(orvek_engine PRIVATE
   ${PROJECT_SOURCE_DIR}/image/png_codec.cpp
   ${PROJECT_SOURCE_DIR}/image/tga_codec.cpp
 )
-if(ORVEK_WIN32)
-  target_sources(orvek_engine PRIVATE ${PROJECT_SOURCE_DIR}/image/replace_file_win32.cpp)
-else()
-  target_sources(orvek_engine PRIVATE ${PROJECT_SOURCE_DIR}/image/replace_file_posix.cpp)
-endif()
 target_link_libraries(orvek_engine PUBLIC PNG::PNG JPEG::JPEG)

@@ -35,6 +35,10 @@ void* OpenLibrary(const char* name);
 void* FindSymbol(void* library, const char* name);
 void CloseLibrary(void* library);
 
+// Moves a finished file over its target in one step, replacing it, once the file's data is on the
+// disk: a crash leaves either the old or the new file, never a mix. False when it failed.
+bool MoveFileOver(const char* from, const char* to);
+
 // Environment variable, or null when unset.
 const char* Environment(const char* name);
 

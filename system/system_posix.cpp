@@ -2,11 +2,13 @@
 #include "system/system.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -106,6 +108,14 @@ void* FindSymbol(void* library, const char* name) { return library ? dlsym(libra
 
 void CloseLibrary(void* library) {
     if (library) dlclose(library);
+}
+
+bool MoveFileOver(const char* from, const char* to) {
+    int descriptor = open(from, O_RDONLY);
+    if (descriptor < 0) return false;
+    bool synced = fsync(descriptor) == 0;
+    close(descriptor);
+    return synced && rename(from, to) == 0;
 }
 
 const char* Environment(const char* name) { return getenv(name); }

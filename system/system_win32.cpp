@@ -83,6 +83,10 @@ void CloseLibrary(void* library) {
     if (library) ::FreeLibrary(static_cast<HMODULE>(library));
 }
 
+bool MoveFileOver(const char* from, const char* to) {
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 const char* Environment(const char* name) { return getenv(name); }
 
 }  // namespace sys

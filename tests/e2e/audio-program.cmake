@@ -16,6 +16,7 @@ if(ORVEK_WIN32)
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/programs/audio_capture/check_capture.py
             ${run_game} --program $<TARGET_FILE:test_prog_audio_tone> --res ${audio_res} --exit 0
             --expect "SoundImplementation initialized." --expect "audio-prog: done")
-  set_tests_properties(e2e.audio_program_capture PROPERTIES TIMEOUT 180 LABELS e2e
+  # Runs alone: real-time mixing under Wine starves when the machine is loaded.
+  set_tests_properties(e2e.audio_program_capture PROPERTIES TIMEOUT 180 LABELS e2e RUN_SERIAL TRUE
     ENVIRONMENT "ORVEK_WINEPREFIX=${ORVEK_WINEPREFIX}")
 endif()

@@ -22,6 +22,7 @@ if(ORVEK_WIN32)
   add_test(NAME e2e.audio_capture
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/programs/audio_capture/check_capture.py
             ${ORVEK_WINE_RUN} $<TARGET_FILE:orvek_unit_tests> --gtest_filter=AudioCapture.*)
-  set_tests_properties(e2e.audio_capture PROPERTIES TIMEOUT 180 LABELS e2e
+  # Runs alone: real-time mixing under Wine starves when the machine is loaded.
+  set_tests_properties(e2e.audio_capture PROPERTIES TIMEOUT 180 LABELS e2e RUN_SERIAL TRUE
     ENVIRONMENT "ORVEK_WINEPREFIX=${ORVEK_WINEPREFIX}")
 endif()

@@ -98,7 +98,9 @@ def check(path):
     steady(runs[0], 0, 1000, failures, "tone on the left")
     # The right-hand run: the tone at full level, then the fade falling to silence.
     right = [levels[1] for _, levels, _ in runs[1][1]]
-    peak_at = max(range(len(right)), key=lambda i: right[i])
+    # The fade starts after the last window at full level (a late refill can dent the steady part).
+    top = max(right)
+    peak_at = max(i for i, value in enumerate(right) if value >= top * 0.98)
     falling = right[peak_at:]
     if right[-1] > LEVEL * 0.2 or len(falling) < 4:
         failures.append("the fade does not fall to silence: %s" % [round(v) for v in right[-6:]])
