@@ -1,0 +1,12 @@
+// The one Direct3D 9 renderer object and the ways to reach it: the exported interface function and
+// the engine's own renderer choice.
+#include "render/d3d9/d3d9_renderer.h"
+
+RendImpD3D9* OVI_D3D9Renderer() {
+    static RendImpD3D9* renderer = new RendImpD3D9();  // lives as long as the process
+    return renderer;
+}
+
+RendererImplementation* OVI_GetD3D9Renderer() { return OVI_D3D9Renderer(); }
+
+extern "C" __declspec(dllexport) RendererImplementation* ORVEK_RendImp_GetInterface() { return OVI_D3D9Renderer(); }
