@@ -5,9 +5,11 @@
 
 #include "core/core.h"
 
+ovDrawBatcher ovBatcher;
+
 namespace {
 
-ovDrawBatcher batcher;
+ovDrawBatcher& batcher = ovBatcher;
 ovDrawState draw_state;
 
 constexpr int32_t kQuadBufferFormats[3] = {15, 47, 111};
@@ -56,7 +58,6 @@ void RefreshTemplateColors() {
 
 }  // namespace
 
-ovDrawBatcher& OVI_Batcher() { return batcher; }
 ovDrawState& OVI_DrawState() { return draw_state; }
 
 uint32_t OVI_PackColor(float red, float green, float blue, float alpha, bool bgra) {

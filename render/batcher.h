@@ -69,7 +69,9 @@ struct ovDrawState {
     ovVertex quad[4];
 };
 
-ovDrawBatcher& OVI_Batcher();
+// The one batcher of the engine (main thread only).
+extern ovDrawBatcher ovBatcher;
+inline ovDrawBatcher& OVI_Batcher() { return ovBatcher; }
 ovDrawState& OVI_DrawState();
 
 // Buffers: created after the renderer starts and after a device reset; destroyed before either.
@@ -86,6 +88,22 @@ void OVI_BatcherSetPrimitive(int32_t kind);
 // Unbinds a texture handle from every stage that holds it (the bitmap code frees textures).
 void OVI_BatcherUnbindTexture(void* texture);
 void OVI_BatcherAddQuad(ovBitmap* bitmap, const ovVertex* vertices);
+
+// The common case of a sprite: states applied, quads pending and the same texture bound. Then the
+// caller may write four vertices straight into the ring buffer and commit them; otherwise (null)
+// it goes through OVI_BatcherAddQuad, which takes the slow path with the same result.
+inline ovVertex* OVI_BatcherQuadSlot(void* texture) {
+    ovDrawBatcher& b = ovBatcher;
+    if (!b.locked || !b.states_valid || b.primitive_kind != OV_PRIMITIVE_TRIANGLES || b.bound_texture[0] != texture) {
+        return nullptr;
+    }
+    return b.locked + b.pending;
+}
+inline void OVI_BatcherCommitQuad() {
+    ovDrawBatcher& b = ovBatcher;
+    b.pending += 4;
+    if (b.pending >= kBatchVertices) OVI_BatcherFlush();
+}
 void OVI_BatcherAddLine(const ovVertex* vertices);
 // Start of an eye: default states, shader and drawing state; statistics zeroed.
 void OVI_BatcherBeginEye();

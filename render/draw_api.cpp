@@ -124,11 +124,22 @@ void OV_CALL OV_DrawRectangle(const float* x, const float* y, const float* width
 void OV_CALL OV_DrawBitmap(ovBitmap* bitmap, const float* x, const float* y) {
     ovDrawState& state = OVI_DrawState();
     if (!Drawable(bitmap) || !x || !y || state.alpha <= 0.0f) return;
-    ovVertex* quad = state.quad;
     const ovBitmapHardwareData& hw = bitmap->hardware;
     float left = *x, top = *y;
-    SetTemplateCorners(quad, left, top, left + static_cast<float>(bitmap->width),
-                       top + static_cast<float>(bitmap->height));
+    float right = left + static_cast<float>(bitmap->width), bottom = top + static_cast<float>(bitmap->height);
+    ovVertex* out = OVI_BatcherQuadSlot(hw.texture);
+    if (out) {
+        uint32_t color = state.color_word;
+        float z = state.quad[0].z;
+        out[0] = {left, top, z, color, hw.left, hw.top};
+        out[1] = {right, top, z, color, hw.right, hw.top};
+        out[2] = {left, bottom, z, color, hw.left, hw.bottom};
+        out[3] = {right, bottom, z, color, hw.right, hw.bottom};
+        OVI_BatcherCommitQuad();
+        return;
+    }
+    ovVertex* quad = state.quad;
+    SetTemplateCorners(quad, left, top, right, bottom);
     SetTemplateUv(quad, hw.left, hw.top, hw.right, hw.bottom);
     OVI_BatcherAddQuad(bitmap, quad);
 }
