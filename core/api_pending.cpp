@@ -6,6 +6,7 @@
 
 #include "core/api_slots.h"
 
+#ifndef ORVEK_HAVE_STACKS
 namespace {
 
 void FillIdentity(float* matrix) {
@@ -13,6 +14,7 @@ void FillIdentity(float* matrix) {
 }
 
 } // namespace
+#endif  // ORVEK_HAVE_STACKS
 
 // ---- Developer console ----------------------------------------------------------------------
 #ifndef ORVEK_HAVE_CONSOLE

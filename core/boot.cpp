@@ -13,6 +13,7 @@
 #include "core/subsystems.h"
 #include "log/log.h"
 #include "platform/platform.h"
+#include "render/draw_frame.h"
 #include "render/renderer.h"
 #include "system/system.h"
 #include "threads/threads.h"
@@ -223,12 +224,14 @@ bool OVI_RendererInitialize() {
     }
     OVI_RestoreGpuResources();
     ovCore.renderer_ready = true;
+    OVI_RendererStarted();
     return true;
 }
 
 void OVI_RendererShutdown() {
     ov->LogLevel(OV_LOG_SYSTEM, "Orvek RendImp Shutdown.");
     if (!ovCore.renderer) return;
+    OVI_RendererStopping();
     OVI_FreeGpuResources();
     ovCore.renderer->Shutdown();
     ovCore.renderer_ready = false;

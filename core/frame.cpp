@@ -4,6 +4,7 @@
 #include "core/core.h"
 #include "core/subsystems.h"
 #include "log/log.h"
+#include "render/draw_frame.h"
 #include "render/renderer.h"
 #include "system/system.h"
 #include "threads/threads.h"
@@ -56,6 +57,7 @@ void RunPasses(int32_t frame_milliseconds) {
         renderer->BeginFrame(eye);
         renderer->SetViewport(0, 0, ovCore.screen.native_width, ovCore.screen.native_height, 0.0f, 1.0f);
         renderer->FrameStarted();
+        OVI_DrawBeginEye();
 
         if (pass == 0) {
             if (!ovCore.program_initialised) {
@@ -76,7 +78,9 @@ void RunPasses(int32_t frame_milliseconds) {
             int32_t targets = ovCore.render_target_depth;
             if (program->draw) program->draw(time_step);
             CheckStackBalance(world, view, projection, targets);
+            OVI_DrawAfterProgram();
         }
+        OVI_DrawEndFrame();
         renderer->EndFrame();
     }
     OVI_ProcessUploadQueue();

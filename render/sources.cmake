@@ -1,2 +1,12 @@
+# Draw batching, immediate drawing, the program-facing buffers, the stacks and render states.
+target_sources(orvek_engine PRIVATE
+  ${PROJECT_SOURCE_DIR}/render/batcher.cpp
+  ${PROJECT_SOURCE_DIR}/render/draw_api.cpp
+  ${PROJECT_SOURCE_DIR}/render/draw_frame.cpp
+  ${PROJECT_SOURCE_DIR}/render/stacks.cpp
+  ${PROJECT_SOURCE_DIR}/render/vertex_buffers.cpp
+)
+target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_DRAWING ORVEK_HAVE_STACKS)
+
 # Renderer back ends in subfolders (the engine's own list only looks one folder deep).
 include(${PROJECT_SOURCE_DIR}/render/d3d9/sources.cmake)

@@ -1,16 +1,21 @@
-/* The Orvek demo game. For now it runs its frames, reports its frame rate once a second, logs where
- * the player clicks and quits on Escape or when the window is closed. Built against orvek.h alone,
- * as every game is. */
+/* The Orvek demo game. It draws rectangles, lines and a render target drawn back as sprites, with a
+ * many-sprites mode (key M) for measuring, reports its frame rate once a second, logs where the player
+ * clicks and quits on Escape or when the window is closed. Built against orvek.h alone, as every game
+ * is. */
 #include "orvek.h"
 
 static ovProgramDescriptor* program;
 static ovEngineAPI* ov;
 static float seconds;
 static int frames;
+static ovBitmap* target;   /* a 64 x 64 render target, repainted every frame */
+static int many_sprites;   /* sprites drawn per frame in the measuring mode; 0 when off */
+static float spin;
 
 static bool OV_CALL demo_init(void) {
     ov = program->ov; /* the engine stores its table in the descriptor after loading */
     ov->Log("Demo: started.");
+    target = ov->CreateBitmap("demo_target", 64, 64, OV_BITMAP_RENDER_TARGET);
     return true;
 }
 
@@ -25,9 +30,49 @@ static void OV_CALL demo_update(float time_step) {
     }
 }
 
+static void draw_rectangle(float x, float y, float w, float h) { ov->DrawRectangle(&x, &y, &w, &h); }
+static void draw_line(float x0, float y0, float x1, float y1) { ov->DrawLine(&x0, &y0, &x1, &y1); }
+static void set_color(float r, float g, float b) { ov->SetColor(&r, &g, &b); }
+
+static void paint_target(void) {
+    float half = 0.5f, one = 1.0f;
+    if (!target) return;
+    ov->PushRenderTarget(target);
+    ov->Clear(0.1f, 0.1f, 0.3f);
+    set_color(1.0f, 0.8f, 0.2f);
+    draw_rectangle(8.0f, 8.0f, 48.0f, 48.0f);
+    set_color(1.0f, 1.0f, 1.0f);
+    ov->SetAlpha(&half);
+    draw_line(0.0f, 0.0f, 64.0f, 64.0f);
+    ov->SetAlpha(&one);
+    ov->PopRenderTarget();
+}
+
 static void OV_CALL demo_draw(float time_step) {
-    (void)time_step;
+    int i;
+    float x, y, scale = 1.0f;
+    spin += time_step;
     ++frames;
+    paint_target();
+    ov->Clear(0.05f, 0.05f, 0.08f);
+    for (i = 0; i < 8; ++i) {
+        set_color(0.2f + 0.1f * (float)i, 0.4f, 1.0f - 0.1f * (float)i);
+        draw_rectangle(40.0f + 60.0f * (float)i, 40.0f, 50.0f, 50.0f);
+    }
+    set_color(1.0f, 1.0f, 1.0f);
+    for (i = 0; i <= 16; ++i) draw_line(40.0f, 120.0f + 10.0f * (float)i, 520.0f, 280.0f - 10.0f * (float)i);
+    if (target) {
+        x = 200.0f;
+        y = 400.0f;
+        ov->DrawBitmap(target, &x, &y);
+        x = 400.0f;
+        ov->DrawBitmapRotatedScaled(target, &x, &y, &spin, &scale);
+        for (i = 0; i < many_sprites; ++i) {
+            x = (float)((i * 37) % 960);
+            y = (float)((i * 53) % 580);
+            ov->DrawBitmap(target, &x, &y);
+        }
+    }
 }
 
 /* Keeps the window at a size every desktop shows; the engine asks before it opens the window. */
@@ -35,6 +80,10 @@ static ovEventWord OV_CALL demo_event(ovEventWord type, ovEventWord w1, ovEventW
                                       ovEventWord w4, ovEventWord w5, ovEventWord w6, ovEventWord w7) {
     (void)w5; (void)w6; (void)w7;
     if (type == OV_EVENT_KEY_DOWN && w1 == 27) ov->Quit(); /* Escape */
+    if (type == OV_EVENT_KEY_DOWN && w1 == 'M') {
+        many_sprites = many_sprites ? 0 : 10000;
+        ov->Log("Demo: %d sprites per frame.", many_sprites);
+    }
     if (type == OV_EVENT_BUTTON_DOWN && (w4 & 0xFFFF) == 510) ov->Log("Demo: click at %d, %d.", (int)w2, (int)w3);
     if (type == OV_EVENT_PARAMETER_CHECK) {
         ovParameters* parameters = (ovParameters*)w2;

@@ -1,0 +1,241 @@
+// The immediate drawing entries of the API table: colour, alpha, depth, blend and filter state,
+// clearing, and the quads and lines they hand to the draw batcher.
+#include <cmath>
+#include <cstring>
+
+#include "core/api_slots.h"
+#include "core/core.h"
+#include "render/batcher.h"
+
+namespace {
+
+// A bitmap can be drawn when its pixels are ready and its texture exists on the GPU.
+bool Drawable(const ovBitmap* bitmap) {
+    return bitmap && bitmap->state == OV_BITMAP_STATE_READY && bitmap->hardware.texture;
+}
+
+// Writes the texture rectangle of a bitmap into the template corners.
+void SetTemplateUv(ovVertex* quad, float left, float top, float right, float bottom) {
+    quad[0].u = left;
+    quad[0].v = top;
+    quad[1].u = right;
+    quad[1].v = top;
+    quad[2].u = left;
+    quad[2].v = bottom;
+    quad[3].u = right;
+    quad[3].v = bottom;
+}
+
+void SetTemplateCorners(ovVertex* quad, float left, float top, float right, float bottom) {
+    quad[0].x = left;
+    quad[0].y = top;
+    quad[1].x = right;
+    quad[1].y = top;
+    quad[2].x = left;
+    quad[2].y = bottom;
+    quad[3].x = right;
+    quad[3].y = bottom;
+}
+
+void SetColor(const float* red, const float* green, const float* blue, bool bgra) {
+    ovDrawState& state = OVI_DrawState();
+    if (red) state.red = *red;
+    if (green) state.green = *green;
+    if (blue) state.blue = *blue;
+    state.bgra = bgra;
+    state.color_word = OVI_PackColor(state.red, state.green, state.blue, state.alpha, bgra);
+    for (ovVertex& vertex : state.quad) vertex.color = state.color_word;
+}
+
+}  // namespace
+
+void OV_CALL OV_Clear(float red, float green, float blue) {
+    OVI_BatcherFlush();
+    if (ovCore.renderer) ovCore.renderer->Clear(red, green, blue);
+}
+
+void OV_CALL OV_SetBlendMode(int32_t mode) {
+    ovDrawBatcher& batcher = OVI_Batcher();
+    if (batcher.requested.blend_mode == mode) return;
+    batcher.requested.blend_mode = mode;
+    batcher.states_valid = false;
+}
+
+int32_t OV_CALL OV_GetBlendMode(void) { return OVI_Batcher().requested.blend_mode; }
+
+void OV_CALL OV_SetTextureFilter(int32_t value) {
+    int32_t* filter = OVI_Batcher().requested.filtering[0];
+    if (filter[0] == value && filter[1] == value && filter[2] == value) return;
+    filter[0] = filter[1] = filter[2] = value;
+    OVI_Batcher().states_valid = false;
+}
+
+int32_t OV_CALL OV_GetTextureFilter(void) { return OVI_Batcher().requested.filtering[0][1]; }
+
+void OV_CALL OV_SetColorBgra(const float* red, const float* green, const float* blue) {
+    SetColor(red, green, blue, true);
+}
+
+void OV_CALL OV_SetColorRgba(const float* red, const float* green, const float* blue) {
+    SetColor(red, green, blue, false);
+}
+
+float* OV_CALL OV_GetColor(float* out_rgba) {
+    if (!out_rgba) return out_rgba;
+    const ovDrawState& state = OVI_DrawState();
+    out_rgba[0] = state.red;
+    out_rgba[1] = state.green;
+    out_rgba[2] = state.blue;
+    out_rgba[3] = state.alpha;
+    return out_rgba;
+}
+
+void OV_CALL OV_SetAlpha(const float* alpha) {
+    if (!alpha) return;
+    ovDrawState& state = OVI_DrawState();
+    float value = *alpha;
+    if (!(value > 0.0f)) value = 0.0f;
+    if (value > 1.0f) value = 1.0f;
+    state.alpha = value;
+    uint32_t byte = static_cast<uint32_t>(value * 255.0f);
+    state.color_word = (state.color_word & 0x00FFFFFFu) | (byte << 24);
+    for (ovVertex& vertex : state.quad) vertex.color = state.color_word;
+}
+
+float OV_CALL OV_GetAlpha(void) { return OVI_DrawState().alpha; }
+
+void OV_CALL OV_SetDrawDepth(const float* depth) {
+    if (!depth) return;
+    ovCore.draw_depth = *depth;
+    for (ovVertex& vertex : OVI_DrawState().quad) vertex.z = *depth;
+}
+
+float OV_CALL OV_GetDrawDepth(void) { return ovCore.draw_depth; }
+
+void OV_CALL OV_DrawRectangle(const float* x, const float* y, const float* width, const float* height) {
+    ovDrawState& state = OVI_DrawState();
+    if (!x || !y || !width || !height || state.alpha <= 0.0f) return;
+    ovVertex* quad = state.quad;
+    SetTemplateCorners(quad, *x, *y, *x + *width, *y + *height);
+    SetTemplateUv(quad, 0.5f, 0.5f, 0.5f, 0.5f);
+    OVI_BatcherAddQuad(nullptr, quad);
+}
+
+void OV_CALL OV_DrawBitmap(ovBitmap* bitmap, const float* x, const float* y) {
+    ovDrawState& state = OVI_DrawState();
+    if (!Drawable(bitmap) || !x || !y || state.alpha <= 0.0f) return;
+    const ovBitmapHardwareData& hw = bitmap->hardware;
+    float left = *x, top = *y;
+    float right = left + static_cast<float>(bitmap->width), bottom = top + static_cast<float>(bitmap->height);
+    ovVertex* out = OVI_BatcherQuadSlot(hw.texture);
+    if (out) {
+        uint32_t color = state.color_word;
+        float z = state.quad[0].z;
+        out[0] = {left, top, z, color, hw.left, hw.top};
+        out[1] = {right, top, z, color, hw.right, hw.top};
+        out[2] = {left, bottom, z, color, hw.left, hw.bottom};
+        out[3] = {right, bottom, z, color, hw.right, hw.bottom};
+        OVI_BatcherCommitQuad();
+        return;
+    }
+    ovVertex* quad = state.quad;
+    SetTemplateCorners(quad, left, top, right, bottom);
+    SetTemplateUv(quad, hw.left, hw.top, hw.right, hw.bottom);
+    OVI_BatcherAddQuad(bitmap, quad);
+}
+
+void OV_CALL OV_DrawBitmapRotatedScaled(ovBitmap* bitmap, const float* x, const float* y, const float* angle,
+                                        const float* scale) {
+    if (!Drawable(bitmap) || !x || !y || !angle || !scale) return;
+    float h = *scale * 0.5f;
+    float hw = static_cast<float>(bitmap->width) * h;
+    float hh = static_cast<float>(bitmap->height) * h;
+    // An odd pixel size has no pixel edge at the centre; shift by half a pixel to keep texels on pixels.
+    float cx = *x - ((bitmap->width & 1) ? h : 0.0f);
+    float cy = *y - ((bitmap->height & 1) ? h : 0.0f);
+    float sa = std::sin(*angle), ca = std::cos(*angle);
+    const float local[4][2] = {{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}};
+    ovVertex* quad = OVI_DrawState().quad;
+    for (int32_t i = 0; i < 4; ++i) {
+        quad[i].x = cx + ca * local[i][0] - sa * local[i][1];
+        quad[i].y = cy + sa * local[i][0] + ca * local[i][1];
+    }
+    const ovBitmapHardwareData& tex = bitmap->hardware;
+    SetTemplateUv(quad, tex.left, tex.top, tex.right, tex.bottom);
+    OVI_BatcherAddQuad(bitmap, quad);
+}
+
+void OV_CALL OV_DrawBitmapLine(ovBitmap* bitmap, const float* a, const float* b, float width_a, float width_b,
+                               const float* color_a, const float* color_b) {
+    if (!Drawable(bitmap) || !a || !b || !color_a || !color_b) return;
+    float dx = b[0] - a[0], dy = b[1] - a[1];
+    float distance = std::sqrt(dx * dx + dy * dy);
+    if (distance < 1e-6f) return;
+    float nx = dy / distance, ny = -dx / distance;
+    ovDrawState& state = OVI_DrawState();
+    ovVertex* quad = state.quad;
+    float ha = width_a * 0.5f, hb = width_b * 0.5f;
+    quad[0].x = a[0] - nx * ha;
+    quad[0].y = a[1] - ny * ha;
+    quad[1].x = a[0] + nx * ha;
+    quad[1].y = a[1] + ny * ha;
+    quad[2].x = b[0] - nx * hb;
+    quad[2].y = b[1] - ny * hb;
+    quad[3].x = b[0] + nx * hb;
+    quad[3].y = b[1] + ny * hb;
+    // The end colours replace the template colours; packed in the renderer's byte order.
+    uint32_t word_a = OVI_PackColor(color_a[0], color_a[1], color_a[2], color_a[3], state.bgra);
+    uint32_t word_b = OVI_PackColor(color_b[0], color_b[1], color_b[2], color_b[3], state.bgra);
+    quad[0].color = quad[1].color = word_a;
+    quad[2].color = quad[3].color = word_b;
+    const ovBitmapHardwareData& tex = bitmap->hardware;
+    SetTemplateUv(quad, tex.left, tex.top, tex.right, tex.bottom);
+    OVI_BatcherAddQuad(bitmap, quad);
+}
+
+void OV_CALL OV_DrawBitmapSection(ovBitmap* bitmap, const float* x, const float* y, const float* source_left,
+                                  const float* source_top, const float* source_right, const float* source_bottom) {
+    if (!Drawable(bitmap) || !x || !y || !source_left || !source_top || !source_right || !source_bottom) return;
+    if (bitmap->width <= 0 || bitmap->height <= 0) return;
+    float sl = *source_left, st = *source_top, sr = *source_right, sb = *source_bottom;
+    ovVertex* quad = OVI_DrawState().quad;
+    SetTemplateCorners(quad, *x, *y, *x + sr - sl, *y + sb - st);
+    const ovBitmapHardwareData& tex = bitmap->hardware;
+    float du = (tex.right - tex.left) / static_cast<float>(bitmap->width);
+    float dv = (tex.bottom - tex.top) / static_cast<float>(bitmap->height);
+    SetTemplateUv(quad, tex.left + sl * du, tex.top + st * dv, tex.left + sr * du, tex.top + sb * dv);
+    OVI_BatcherAddQuad(bitmap, quad);
+}
+
+void OV_CALL OV_DrawLine(const float* x0, const float* y0, const float* x1, const float* y1) {
+    if (!x0 || !y0 || !x1 || !y1) return;
+    const ovDrawState& state = OVI_DrawState();
+    float z = ovCore.draw_depth;
+    ovVertex line[2] = {{*x0, *y0, z, state.color_word, 0.0f, 0.0f}, {*x1, *y1, z, state.color_word, 0.0f, 0.0f}};
+    OVI_BatcherAddLine(line);
+}
+
+void OV_CALL OV_DrawLineEx(const ovLineVertices* line) {
+    if (line) OVI_BatcherAddLine(line->vertex);
+}
+
+void OV_CALL OV_DrawBitmapQuad(ovBitmap* bitmap, const ovQuadVertices* given) {
+    if (!given) return;
+    if (bitmap && !Drawable(bitmap)) return;
+    ovVertex quad[4];
+    std::memcpy(quad, given->vertex, sizeof(quad));
+    if (!OVI_DrawState().bgra) {
+        for (ovVertex& vertex : quad) {
+            uint32_t c = vertex.color;
+            vertex.color = (c & 0xFF00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu);
+        }
+    }
+    if (bitmap) {
+        const ovBitmapHardwareData& tex = bitmap->hardware;
+        for (ovVertex& vertex : quad) {
+            vertex.u = tex.left + vertex.u * (tex.right - tex.left);
+            vertex.v = tex.top + vertex.v * (tex.bottom - tex.top);
+        }
+    }
+    OVI_BatcherAddQuad(bitmap, quad);
+}

@@ -1,0 +1,50 @@
+// Drawing's part of start-up, of every frame and of shutdown.
+#include "render/draw_frame.h"
+
+#include "core/api_slots.h"
+#include "core/core.h"
+#include "render/batcher.h"
+#include "render/stacks.h"
+#include "resources/bitmap_services.h"
+
+namespace {
+
+void FlushService() { OVI_BatcherFlush(); }
+
+}  // namespace
+
+void OVI_RendererStarted() {
+    OVI_SetDrawColorOrder(ovCore.renderer->UsesBgraVertexColors());
+    ovBitmapServices& services = OVI_BitmapServices();
+    services.flush_draw_batcher = FlushService;
+    services.unbind_texture = OVI_BatcherUnbindTexture;
+    services.current_color_target = OVI_CurrentColorTarget;
+    services.current_depth_target = OVI_CurrentDepthTarget;
+    services.bind_frame_buffer = OVI_BindFrameBuffer;
+    OVI_ClearRenderStateFlags();
+    OVI_BatcherCreateBuffers();
+    OVI_BatcherCreateDefaults();
+    float depth = ovCore.draw_depth;
+    OV_SetDrawDepth(&depth);
+    OVI_ReapplyTargetAndProjection();
+}
+
+void OVI_RendererStopping() {
+    OVI_BatcherDestroyBuffers();
+}
+
+void OVI_DrawBeginEye() {
+    OVI_ClearRenderStateFlags();
+    OVI_BatcherBeginEye();
+}
+
+void OVI_DrawAfterProgram() {
+    OVI_ResetRenderStates();
+    float depth = ovCore.projection_value;
+    OV_SetDrawDepth(&depth);
+    float one = 1.0f;
+    OV_SetAlpha(&one);
+    OVI_ResetDrawState();
+}
+
+void OVI_DrawEndFrame() { OVI_BatcherEndFrame(); }

@@ -1,0 +1,515 @@
+// World, view and projection stacks, the scissor stack, the render-target stack, the projection
+// parameters and the render-state cache. Every change flushes the draw batcher first so pending
+// geometry is drawn under the state it was recorded with.
+#include "render/stacks.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/api_slots.h"
+#include "core/core.h"
+#include "render/batcher.h"
+#include "render/renderer.h"
+
+namespace {
+
+struct TargetPair {
+    ovBitmap* color;
+    ovBitmap* depth;
+};
+
+struct RenderState {
+    bool set;
+    bool bool_value;
+    int32_t int_value;
+    float float_value;
+};
+
+float world_stack[kTransformStackSize][16];
+float view_stack[kTransformStackSize][16];
+float projection_stack[kTransformStackSize][16];
+float world_view[16];
+bool world_view_valid = false;
+int32_t scissor_stack[kScissorStackSize][4];
+std::vector<TargetPair> target_stack = {{nullptr, nullptr}};
+TargetPair current_target = {nullptr, nullptr};
+float saved_zoom = 1.0f;
+RenderState render_states[kRenderStateCount];
+
+RendererImplementation* Renderer() { return ovCore.renderer; }
+bool RendererReady() { return ovCore.renderer && ovCore.renderer_ready && ovCore.renderer->IsReadyToDraw(); }
+
+void CopyMatrix(float* out, const float* in) { std::memcpy(out, in, 16 * sizeof(float)); }
+
+void RecomputeWorldView() {
+    world_view_valid = false;
+    int32_t world = ovCore.world_stack_index, view = ovCore.view_stack_index;
+    if (world >= 0 && view >= 0) {
+        OVI_MultiplyMatrix(view_stack[view], world_stack[world], world_view);
+    } else if (world >= 0) {
+        CopyMatrix(world_view, world_stack[world]);
+    } else if (view >= 0) {
+        CopyMatrix(world_view, view_stack[view]);
+    } else {
+        OVI_IdentityMatrix(world_view);
+    }
+    world_view_valid = true;
+}
+
+void TargetSize(int32_t* width, int32_t* height) {
+    if (current_target.color) {
+        *width = current_target.color->hardware.texture_width;
+        *height = current_target.color->hardware.texture_height;
+    } else {
+        *width = ovCore.screen.native_width;
+        *height = ovCore.screen.native_height;
+    }
+}
+
+bool IsColorTarget(const ovBitmap* bitmap) {
+    return (bitmap->flags & OV_BITMAP_FLAG_RENDER_TARGET) || bitmap->type == OV_BITMAP_RENDER_TARGET ||
+           bitmap->type == OV_BITMAP_RENDER_TARGET_ALPHA || bitmap->type == OV_BITMAP_RENDER_TARGET_FLOAT;
+}
+
+bool IsDepthTarget(const ovBitmap* bitmap) {
+    return (bitmap->flags & OV_BITMAP_FLAG_RENDER_TARGET) || bitmap->type == OV_BITMAP_DEPTH_TARGET;
+}
+
+// Program units to screen pixels for a scissor rectangle on the frame buffer.
+void ProgramToScreen(int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
+    if (!ovCore.flags.autoscale) return;
+    float sx = ovCore.autoscale_scale_x, sy = ovCore.autoscale_scale_y;
+    if (sx <= 0.0f || sy <= 0.0f) return;
+    *x = static_cast<int32_t>(*x * sx + ovCore.autoscale_offset_x);
+    *y = static_cast<int32_t>(*y * sy + ovCore.autoscale_offset_y);
+    *width = static_cast<int32_t>(*width * sx);
+    *height = static_cast<int32_t>(*height * sy);
+}
+
+void ApplyScissorTop() {
+    const int32_t* r = scissor_stack[ovCore.scissor_stack_index];
+    int32_t width = r[2] - r[0], height = r[3] - r[1];
+    if (width > 0 && height > 0) OV_SetScissorRectangle(r[0], r[1], width, height);
+}
+
+void DisableScissor() {
+    OVI_BatcherFlush();
+    if (RendererReady()) {
+        Renderer()->DisableScissor();
+        RecomputeWorldView();
+    }
+}
+
+void ApplyBoolState(int32_t id, bool value) {
+    switch (id) {
+        case OV_RENDER_STATE_DEPTH_TEST: Renderer()->SetDepthTest(value); break;
+        case OV_RENDER_STATE_DEPTH_WRITE: Renderer()->SetDepthWrite(value); break;
+        case OV_RENDER_STATE_COLOR_WRITE: Renderer()->SetColorWrite(value); break;
+        default:
+            ov->ShowPopup(OV_LOG_WARNING, "SetRenderStateb (%d, %s) state not supported with this method.", id,
+                          value ? "true" : "false");
+    }
+}
+
+void ApplyIntState(int32_t id, int32_t value) {
+    switch (id) {
+        case OV_RENDER_STATE_DEPTH_FUNCTION: Renderer()->SetDepthFunction(value); break;
+        case OV_RENDER_STATE_CULL_MODE: Renderer()->SetCullMode(value); break;
+        default:
+            ov->ShowPopup(OV_LOG_WARNING, "SetRenderStatei (%d, %d) state not supported with this method.", id,
+                          value);
+    }
+}
+
+bool ValidStateId(int32_t id) { return id >= 0 && id < kRenderStateCount; }
+
+}  // namespace
+
+void OVI_IdentityMatrix(float* out) {
+    for (int32_t i = 0; i < 16; ++i) out[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+}
+
+void OVI_MultiplyMatrix(const float* a, const float* b, float* out) {
+    for (int32_t row = 0; row < 4; ++row) {
+        for (int32_t column = 0; column < 4; ++column) {
+            float sum = 0.0f;
+            for (int32_t k = 0; k < 4; ++k) sum += a[row * 4 + k] * b[k * 4 + column];
+            out[row * 4 + column] = sum;
+        }
+    }
+}
+
+void OVI_DefaultProjection(float* out) {
+    int32_t w = 0, h = 0;
+    TargetSize(&w, &h);
+    float width = w > 0 ? static_cast<float>(w) : 1.0f;
+    float height = h > 0 ? static_cast<float>(h) : 1.0f;
+    float ox = 0.0f, oy = 0.0f;
+    if (Renderer()) Renderer()->GetPixelCenterOffset(&ox, &oy);
+    float ortho[16];
+    OVI_IdentityMatrix(ortho);
+    ortho[0] = 2.0f / width;
+    ortho[3] = -(2.0f * ox / width + 1.0f);
+    ortho[5] = -2.0f / height;
+    ortho[7] = 2.0f * oy / height + 1.0f;
+    float d = ovCore.projection_value, n = ovCore.projection_near, f = ovCore.projection_far;
+    // Far equal to near leaves no depth range; keep the stored values and use a tiny one instead.
+    float range = f - n;
+    if (!(range > 1e-6f)) range = 1e-6f;
+    float depth[16] = {};
+    depth[0] = depth[5] = 9.0f * d;
+    depth[10] = f / range;
+    depth[11] = 0.99f * 8.0f * d - n * f / range;
+    depth[14] = 1.0f;
+    depth[15] = 8.0f * d;
+    OVI_MultiplyMatrix(depth, ortho, out);
+}
+
+const float* OVI_WorldViewMatrix() {
+    if (!world_view_valid) RecomputeWorldView();
+    return world_view;
+}
+
+const float* OVI_ProjectionMatrix() {
+    return ovCore.projection_stack_index >= 0 ? projection_stack[ovCore.projection_stack_index] : nullptr;
+}
+
+// ---- World, view and projection ------------------------------------------------------------------
+
+void OV_CALL OV_PushTransform(const float* matrix) {
+    int32_t& top = ovCore.world_stack_index;
+    if (top >= kTransformStackSize - 1) {
+        ov->ShowPopup(OV_LOG_WARNING, "World Transform stack is full (max size %d). Not pushing transform.",
+                      kTransformStackSize);
+        return;
+    }
+    OVI_BatcherFlush();
+    float* entry = world_stack[top + 1];
+    if (!matrix) {
+        OVI_IdentityMatrix(entry);
+    } else if (top >= 0) {
+        OVI_MultiplyMatrix(world_stack[top], matrix, entry);
+    } else {
+        CopyMatrix(entry, matrix);
+    }
+    ++top;
+    RecomputeWorldView();
+}
+
+void OV_CALL OV_PopTransform(void) {
+    int32_t& top = ovCore.world_stack_index;
+    if (top < 0) {
+        ov->ShowPopup(OV_LOG_WARNING, "Calling OV_PopTransform() too many times! Check your code!");
+        return;
+    }
+    OVI_BatcherFlush();
+    --top;
+    if (top < 0) OVI_IdentityMatrix(world_stack[0]);
+    RecomputeWorldView();
+}
+
+float* OV_CALL OV_GetTransform(float* out_matrix) {
+    if (!out_matrix) return out_matrix;
+    if (ovCore.world_stack_index >= 0) {
+        CopyMatrix(out_matrix, world_stack[ovCore.world_stack_index]);
+    } else {
+        OVI_IdentityMatrix(out_matrix);
+    }
+    return out_matrix;
+}
+
+void OV_CALL OV_PushViewTransform(const float* matrix) {
+    int32_t& top = ovCore.view_stack_index;
+    if (top >= kTransformStackSize - 1) {
+        ov->ShowPopup(OV_LOG_WARNING, "View Transform stack is full (max size %d). Not pushing transform.",
+                      kTransformStackSize);
+        return;
+    }
+    OVI_BatcherFlush();
+    if (matrix) {
+        CopyMatrix(view_stack[top + 1], matrix);
+    } else {
+        OVI_IdentityMatrix(view_stack[top + 1]);
+    }
+    ++top;
+    RecomputeWorldView();
+}
+
+void OV_CALL OV_PopViewTransform(void) {
+    int32_t& top = ovCore.view_stack_index;
+    if (top < 0) {
+        ov->ShowPopup(OV_LOG_WARNING, "Calling OV_PopViewTransform() too many times! Check your code!");
+        return;
+    }
+    OVI_BatcherFlush();
+    --top;
+    RecomputeWorldView();
+}
+
+float* OV_CALL OV_GetViewTransform(float* out_matrix) {
+    if (!out_matrix) return out_matrix;
+    if (ovCore.view_stack_index >= 0) {
+        CopyMatrix(out_matrix, view_stack[ovCore.view_stack_index]);
+    } else {
+        OVI_IdentityMatrix(out_matrix);
+    }
+    return out_matrix;
+}
+
+void OV_CALL OV_PushProjectionTransform(const float* matrix) {
+    int32_t& top = ovCore.projection_stack_index;
+    if (top >= kTransformStackSize - 1) {
+        ov->ShowPopup(OV_LOG_WARNING, "Projection Transform stack is full (max size %d). Not pushing transform.",
+                      kTransformStackSize);
+        return;
+    }
+    OVI_BatcherFlush();
+    if (matrix) {
+        CopyMatrix(projection_stack[top + 1], matrix);
+    } else {
+        OVI_DefaultProjection(projection_stack[top + 1]);
+    }
+    ++top;
+}
+
+void OV_CALL OV_PopProjectionTransform(void) {
+    int32_t& top = ovCore.projection_stack_index;
+    if (top < 0) {
+        ov->ShowPopup(OV_LOG_WARNING, "Calling OV_PopProjectionTransform() too many times. Check your code.");
+        return;
+    }
+    OVI_BatcherFlush();
+    --top;
+}
+
+float* OV_CALL OV_GetProjectionTransform(float* out_matrix) {
+    if (!out_matrix) return out_matrix;
+    if (ovCore.projection_stack_index >= 0) {
+        CopyMatrix(out_matrix, projection_stack[ovCore.projection_stack_index]);
+    } else {
+        OVI_DefaultProjection(out_matrix);
+    }
+    return out_matrix;
+}
+
+void OV_CALL OV_SetProjectionParameters(float near_plane, float depth, float far_plane) {
+    OVI_BatcherFlush();
+    if (!(near_plane > 0.1f)) near_plane = 0.1f;
+    if (!(far_plane > near_plane)) far_plane = near_plane;
+    ovCore.projection_near = near_plane;
+    ovCore.projection_value = depth;
+    ovCore.projection_far = far_plane;
+    if (ovCore.projection_stack_index >= 0) OVI_DefaultProjection(projection_stack[ovCore.projection_stack_index]);
+}
+
+// ---- Scissor -------------------------------------------------------------------------------------
+
+bool OV_CALL OV_SetScissorRectangle(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) return false;
+    OVI_BatcherFlush();
+    int32_t limit_width, limit_height;
+    if (current_target.color) {
+        limit_width = current_target.color->width;
+        limit_height = current_target.color->height;
+    } else {
+        ProgramToScreen(&x, &y, &width, &height);
+        limit_width = ovCore.screen.native_width;
+        limit_height = ovCore.screen.native_height;
+    }
+    if (!RendererReady()) return false;
+    int32_t left = x > 0 ? x : 0, top = y > 0 ? y : 0;
+    int32_t w = x < 0 ? width + x : width, h = y < 0 ? height + y : height;
+    if (w > limit_width) w = limit_width;
+    if (h > limit_height) h = limit_height;
+    if (!Renderer()->SetScissorRectangle(left, top, w, h)) return false;
+    RecomputeWorldView();
+    return true;
+}
+
+void OV_CALL OV_ResetScissorRectangle(void) { DisableScissor(); }
+
+void OV_CALL OV_PushScissorRectangle(int32_t x, int32_t y, int32_t width, int32_t height) {
+    int32_t& top = ovCore.scissor_stack_index;
+    if (top > kScissorStackSize - 2) {
+        ov->ShowPopup(OV_LOG_ERROR,
+                      "OV_PushScissorRectangle: scissor rectangle stack overflow (%d): make sure each push operation "
+                      "matches pop in each frame.",
+                      kScissorStackSize);
+        return;
+    }
+    int32_t r[4] = {x, y, x + width, y + height};
+    if (top >= 0) {
+        const int32_t* previous = scissor_stack[top];
+        if (previous[0] > r[0]) r[0] = previous[0];
+        if (previous[1] > r[1]) r[1] = previous[1];
+        if (previous[2] < r[2]) r[2] = previous[2];
+        if (previous[3] < r[3]) r[3] = previous[3];
+    }
+    ++top;
+    std::memcpy(scissor_stack[top], r, sizeof r);
+    ApplyScissorTop();
+}
+
+void OV_CALL OV_PopScissorRectangle(void) {
+    int32_t& top = ovCore.scissor_stack_index;
+    --top;
+    if (top < -1) {
+        ov->ShowPopup(OV_LOG_ERROR,
+                      "OV_PopScissorRectangle: too many pop operations called! Make sure only one pop is called per "
+                      "each push each frame.");
+        top = -1;
+    }
+    if (top == -1) {
+        DisableScissor();
+    } else {
+        ApplyScissorTop();
+    }
+}
+
+// ---- Render targets ------------------------------------------------------------------------------
+
+bool OVI_SetRenderTargets(ovBitmap* color, ovBitmap* depth) {
+    if ((color && !IsColorTarget(color)) || (depth && !IsDepthTarget(depth))) return false;
+    if (color == current_target.color && depth == current_target.depth) return true;
+    OVI_BatcherFlush();
+    bool result = true;
+    if (RendererReady()) {
+        result = Renderer()->SetRenderTargets(color, depth);
+        int32_t width = color ? color->hardware.texture_width : ovCore.screen.native_width;
+        int32_t height = color ? color->hardware.texture_height : ovCore.screen.native_height;
+        Renderer()->SetViewport(0, 0, width, height, 0.0f, 1.0f);
+    }
+    // Targets draw in their own pixels: the overlay zoom applies to the frame buffer only.
+    if (!current_target.color && color) {
+        saved_zoom = ovCore.overlay_zoom;
+        ovCore.overlay_zoom = 1.0f;
+    } else if (current_target.color && !color) {
+        ovCore.overlay_zoom = saved_zoom;
+    }
+    current_target = {color, depth};
+    return result;
+}
+
+ovBitmap* OVI_CurrentColorTarget() { return current_target.color; }
+ovBitmap* OVI_CurrentDepthTarget() { return current_target.depth; }
+void OVI_BindFrameBuffer() { OVI_SetRenderTargets(nullptr, nullptr); }
+
+void OV_CALL OV_PushRenderTargetEx(ovBitmap* color, ovBitmap* depth) {
+    OVI_SetRenderTargets(color, depth);
+    target_stack.push_back({color, depth});
+    ovCore.render_target_depth = static_cast<int32_t>(target_stack.size()) - 1;
+    float projection[16];
+    OVI_DefaultProjection(projection);
+    OV_PushProjectionTransform(projection);
+    OV_PushTransform(nullptr);
+}
+
+void OV_CALL OV_PushRenderTarget(ovBitmap* color) { OV_PushRenderTargetEx(color, nullptr); }
+
+void OV_CALL OV_PopRenderTarget(void) {
+    if (target_stack.size() < 2) {
+        ov->ShowPopup(OV_LOG_WARNING,
+                      "PopRenderTarget: Render Target Stack is empty! You're calling PopRenderTarget() too many "
+                      "times. The amount of PushRenderTarget and PopRenderTarget calls during a render frame needs "
+                      "to be the same.");
+    } else {
+        OVI_BatcherFlush();
+        const TargetPair& below = target_stack[target_stack.size() - 2];
+        OVI_SetRenderTargets(below.color, below.depth);
+        target_stack.pop_back();
+        ovCore.render_target_depth = static_cast<int32_t>(target_stack.size()) - 1;
+    }
+    OV_PopTransform();
+    OV_PopProjectionTransform();
+}
+
+ovBitmap* OV_CALL OV_GetRenderTarget(void) {
+    return target_stack.size() < 2 ? nullptr : target_stack.back().color;
+}
+
+void OV_CALL OV_SetBitmapSubRectangle(ovBitmap* bitmap, int32_t x, int32_t y, int32_t width, int32_t height) {
+    // The texture rectangle divides by the texture size: only a bitmap with its texture has one.
+    if (!bitmap || !bitmap->hardware.texture || bitmap->hardware.texture_width <= 0 ||
+        bitmap->hardware.texture_height <= 0) {
+        ov->ShowPopup(OV_LOG_WARNING, "SetBitmapSubRectangle: the bitmap is null or not loaded.");
+        return;
+    }
+    if (Renderer()) Renderer()->SetBitmapTextureRectangle(bitmap, x, y, width, height);
+}
+
+void OVI_ReapplyTargetAndProjection() {
+    OV_PushRenderTarget(nullptr);
+    OV_PopRenderTarget();
+    OV_PushProjectionTransform(nullptr);
+    OV_PopProjectionTransform();
+}
+
+// ---- Render states -------------------------------------------------------------------------------
+
+void OVI_ClearRenderStateFlags() {
+    for (RenderState& state : render_states) state.set = false;
+}
+
+void OV_CALL OV_SetRenderStateb(int32_t id, bool value) {
+    if (!ValidStateId(id)) {
+        ov->ShowPopup(OV_LOG_WARNING, "SetRenderStateb (%d, %s) state not supported with this method.", id,
+                      value ? "true" : "false");
+        return;
+    }
+    RenderState& state = render_states[id];
+    if (state.set && state.bool_value == value) return;
+    state.set = true;
+    state.bool_value = value;
+    OVI_BatcherFlush();
+    if (Renderer()) ApplyBoolState(id, value);
+}
+
+bool OV_CALL OV_GetRenderStateb(int32_t id) { return ValidStateId(id) && render_states[id].bool_value; }
+
+void OV_CALL OV_SetRenderStatei(int32_t id, int32_t value) {
+    if (!ValidStateId(id)) {
+        ov->ShowPopup(OV_LOG_WARNING, "SetRenderStatei (%d, %d) state not supported with this method.", id, value);
+        return;
+    }
+    RenderState& state = render_states[id];
+    if (state.set && state.int_value == value) return;
+    state.set = true;
+    state.int_value = value;
+    OVI_BatcherFlush();
+    if (Renderer()) ApplyIntState(id, value);
+}
+
+int32_t OV_CALL OV_GetRenderStatei(int32_t id) { return ValidStateId(id) ? render_states[id].int_value : 0; }
+
+void OV_CALL OV_SetRenderStatef(int32_t id, float value) {
+    if (ValidStateId(id)) {
+        RenderState& state = render_states[id];
+        if (state.set && state.float_value == value) return;
+        state.set = true;
+        state.float_value = value;
+    }
+    ov->ShowPopup(OV_LOG_WARNING, "SetRenderStatef (%d, %g) state not supported with this method.", id,
+                  static_cast<double>(value));
+}
+
+float OV_CALL OV_GetRenderStatef(int32_t id) { return ValidStateId(id) ? render_states[id].float_value : 0.0f; }
+
+void OVI_ResetRenderStates() {
+    OV_SetRenderStatei(OV_RENDER_STATE_CULL_MODE, OV_CULL_NONE);
+    OV_SetRenderStateb(OV_RENDER_STATE_DEPTH_TEST, false);
+    OV_SetRenderStatei(OV_RENDER_STATE_DEPTH_FUNCTION, OV_DEPTH_LESS_EQUAL);
+    OV_SetRenderStateb(OV_RENDER_STATE_DEPTH_WRITE, false);
+}
+
+void OV_CALL OV_ClearDepth(float value) {
+    OVI_BatcherFlush();
+    if (!render_states[OV_RENDER_STATE_DEPTH_WRITE].bool_value) {
+        if (ovCore.developer_mode) {
+            ov->ShowPopup(OV_LOG_WARNING,
+                          "OV_ClearDepth: Depth writes not enabled - calling ClearDepth has no effect. Set depth "
+                          "write enabled before calling.");
+        }
+        return;
+    }
+    if (Renderer()) Renderer()->ClearDepth(value);
+}

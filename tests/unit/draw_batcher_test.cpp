@@ -1,0 +1,239 @@
+// The draw batcher against a recording renderer: flush rules, ring rotation, state and texture
+// caching, the geometry of the drawing entries, DrawTriangles limits and the buffer calls.
+#include <cmath>
+#include <string>
+
+#include "core/api_slots.h"
+#include "draw_test_support.h"
+
+using draw_test::DrawFixture;
+using draw_test::FakeBitmap;
+
+namespace {
+
+void Rectangle(float x = 1, float y = 2, float w = 3, float h = 4) { OV_DrawRectangle(&x, &y, &w, &h); }
+void Line(float x0 = 0, float y0 = 0, float x1 = 10, float y1 = 10) { OV_DrawLine(&x0, &y0, &x1, &y1); }
+
+}  // namespace
+
+TEST_F(DrawFixture, NinetySixQuadsMakeOneDrawAndTheNextStartsANewRingBuffer) {
+    for (int i = 0; i < 95; ++i) Rectangle();
+    EXPECT_TRUE(renderer.draws.empty());
+    Rectangle();
+    ASSERT_EQ(renderer.draws.size(), 1u);
+    EXPECT_EQ(renderer.draws[0].vertex_count, 384);
+    EXPECT_EQ(renderer.draws[0].primitives, 192);
+    Rectangle();
+    OVI_BatcherFlush();
+    ASSERT_EQ(renderer.draws.size(), 2u);
+    EXPECT_EQ(renderer.draws[1].vertex_count, 4);
+    EXPECT_NE(renderer.draws[0].buffer, renderer.draws[1].buffer);
+}
+
+TEST_F(DrawFixture, TheRingComesBackToItsFirstBufferAfterSixteenFlushes) {
+    std::vector<VertexBufferImp*> buffers;
+    for (int i = 0; i < 17; ++i) {
+        Rectangle();
+        OVI_BatcherFlush();
+        buffers.push_back(renderer.draws.back().buffer);
+    }
+    EXPECT_EQ(buffers[16], buffers[0]);
+    for (int i = 1; i < 16; ++i) EXPECT_NE(buffers[i], buffers[0]) << i;
+}
+
+TEST_F(DrawFixture, SwitchingBetweenLinesAndQuadsFlushesEveryTime) {
+    for (int i = 0; i < 3; ++i) {
+        Line();
+        Rectangle();
+    }
+    OVI_BatcherFlush();
+    ASSERT_EQ(renderer.draws.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(renderer.draws[i].lines, i % 2 == 0) << i;
+    EXPECT_EQ(renderer.draws[0].vertex_count, 2);
+}
+
+TEST_F(DrawFixture, OneTextureBatchesAndAlternatingTexturesFlushEachSprite) {
+    FakeBitmap a, b;
+    float x = 0, y = 0;
+    for (int i = 0; i < 200; ++i) OV_DrawBitmap(&a.bitmap, &x, &y);
+    OVI_BatcherFlush();
+    EXPECT_EQ(renderer.draws.size(), 3u);  // ceil(200 / 96)
+    ResetRecords();
+    for (int i = 0; i < 10; ++i) OV_DrawBitmap(i % 2 ? &b.bitmap : &a.bitmap, &x, &y);
+    OVI_BatcherFlush();
+    EXPECT_EQ(renderer.draws.size(), 10u);
+    EXPECT_EQ(renderer.texture_calls.size(), 9u);  // a was still bound from the first loop
+}
+
+TEST_F(DrawFixture, BlendAndFilterChangesAreSentOnceAndOnlyWhenTheyDiffer) {
+    Rectangle();
+    OV_SetBlendMode(OV_BLEND_ALPHA);  // unchanged: no flush
+    Rectangle();
+    EXPECT_TRUE(renderer.draws.empty());
+    OV_SetBlendMode(OV_BLEND_ADDITIVE);
+    Rectangle();
+    EXPECT_EQ(renderer.draws.size(), 1u);
+    Rectangle();
+    EXPECT_EQ(renderer.blend_calls, std::vector<int32_t>{OV_BLEND_ADDITIVE});
+    EXPECT_EQ(OV_GetBlendMode(), OV_BLEND_ADDITIVE);
+
+    OV_SetTextureFilter(OV_FILTER_POINT);
+    Rectangle();
+    ASSERT_EQ(renderer.filter_calls.size(), 1u);
+    EXPECT_EQ(renderer.filter_calls[0], std::make_pair(0, static_cast<int32_t>(OV_FILTER_POINT)));
+    EXPECT_EQ(OV_GetTextureFilter(), OV_FILTER_POINT);
+    // A triple with a zero member is never sent.
+    OV_SetTextureFilter(OV_FILTER_NOT_SET);
+    Rectangle();
+    EXPECT_EQ(renderer.filter_calls.size(), 1u);
+}
+
+TEST_F(DrawFixture, ZeroAlphaSkipsRectanglesButRotatedBitmapsStillBatch) {
+    float minus = -1.0f;
+    OV_SetAlpha(&minus);
+    EXPECT_EQ(OV_GetAlpha(), 0.0f);
+    Rectangle();
+    FakeBitmap bitmap;
+    float x = 0, y = 0, angle = 0, scale = 1;
+    OV_DrawBitmap(&bitmap.bitmap, &x, &y);
+    EXPECT_EQ(OVI_Batcher().pending, 0);
+    OV_DrawBitmapRotatedScaled(&bitmap.bitmap, &x, &y, &angle, &scale);
+    EXPECT_EQ(OVI_Batcher().pending, 4);
+}
+
+TEST_F(DrawFixture, DrawingGeometry) {
+    FakeBitmap odd(33, 16);
+    float x = 100, y = 50, angle = 0, scale = 1;
+    OV_DrawBitmapRotatedScaled(&odd.bitmap, &x, &y, &angle, &scale);
+    OVI_BatcherFlush();
+    const std::vector<ovVertex>& v = renderer.draws.back().first_vertices;
+    ASSERT_EQ(v.size(), 4u);
+    // Odd width: centred half a unit left of x.
+    EXPECT_FLOAT_EQ((v[0].x + v[3].x) / 2, 99.5f);
+    EXPECT_FLOAT_EQ((v[0].y + v[3].y) / 2, 50.0f);
+    EXPECT_FLOAT_EQ(v[3].x - v[0].x, 33.0f);
+
+    FakeBitmap plain(32, 16);
+    float sl = 8, st = 4, sr = 24, sb = 12;
+    OV_DrawBitmapSection(&plain.bitmap, &x, &y, &sl, &st, &sr, &sb);
+    OVI_BatcherFlush();
+    const std::vector<ovVertex>& s = renderer.draws.back().first_vertices;
+    EXPECT_FLOAT_EQ(s[3].x, 116.0f);
+    EXPECT_FLOAT_EQ(s[3].y, 58.0f);
+    EXPECT_FLOAT_EQ(s[0].u, 8.0f * 0.5f / 32.0f);
+    EXPECT_FLOAT_EQ(s[3].v, 12.0f / 16.0f);
+
+    float a[2] = {0, 0}, b[2] = {10, 0}, red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 0.5f};
+    OV_DrawBitmapLine(&plain.bitmap, a, b, 4.0f, 2.0f, red, blue);
+    OVI_BatcherFlush();
+    const std::vector<ovVertex>& l = renderer.draws.back().first_vertices;
+    EXPECT_FLOAT_EQ(l[0].y, 2.0f);
+    EXPECT_FLOAT_EQ(l[1].y, -2.0f);
+    EXPECT_FLOAT_EQ(l[3].y, -1.0f);
+    EXPECT_EQ(l[0].color, 0xFFFF0000u);
+    EXPECT_EQ(l[2].color, 0x7F0000FFu);
+    OV_DrawBitmapLine(&plain.bitmap, a, a, 4.0f, 2.0f, red, blue);  // zero length: nothing
+    EXPECT_EQ(OVI_Batcher().pending, 0);
+}
+
+TEST_F(DrawFixture, ColourWordsFollowTheRendererByteOrder) {
+    float r = 1.0f, g = 0.5f, b = 0.0f, half = 0.5f;
+    OV_SetColorBgra(&r, &g, &b);
+    OV_SetAlpha(&half);
+    EXPECT_EQ(OVI_DrawState().color_word, 0x7FFF7F00u);
+    OV_SetColorRgba(&r, &g, &b);
+    EXPECT_EQ(OVI_DrawState().color_word, 0x7F007FFFu);
+    float big = 3.0f;
+    OV_SetColorBgra(&big, &big, &big);  // stored unclamped, packed saturated
+    float rgba[4];
+    OV_GetColor(rgba);
+    EXPECT_EQ(rgba[0], 3.0f);
+    EXPECT_EQ(OVI_DrawState().color_word & 0xFFFFFFu, 0xFFFFFFu);
+
+    // DrawBitmapQuad takes 0xAARRGGBB and swaps for an RGBA renderer.
+    OVI_SetDrawColorOrder(false);
+    ovQuadVertices quad{};
+    for (ovVertex& vertex : quad.vertex) vertex.color = 0xFF112233u;
+    OV_DrawBitmapQuad(nullptr, &quad);
+    OVI_BatcherFlush();
+    EXPECT_EQ(renderer.draws.back().first_vertices[0].color, 0xFF332211u);
+}
+
+TEST_F(DrawFixture, DrawTrianglesLimitsAndBadArguments) {
+    std::vector<ovVertex> vertices(kTriangleLimit + 1);
+    std::vector<uint16_t> indices(kTriangleLimit + 1, 0);
+    OV_DrawTriangles(nullptr, vertices.data(), kTriangleLimit, indices.data(), 3);
+    EXPECT_EQ(renderer.draws.size(), 1u);
+    OV_DrawTriangles(nullptr, vertices.data(), kTriangleLimit + 1, indices.data(), 3);
+    EXPECT_TRUE(Logged("Too many vertices (16385) for DrawTriangles call. Draw using vertex and index buffers "
+                       "instead. Maximum is 16384. Not drawing anything for this call."));
+    OV_DrawTriangles(nullptr, vertices.data(), 3, indices.data(), kTriangleLimit + 1);
+    EXPECT_TRUE(Logged("Too many indices (16385)"));
+    OV_DrawTriangles(nullptr, vertices.data(), -5, indices.data(), 3);
+    OV_DrawTriangles(nullptr, vertices.data(), 3, indices.data(), -3);
+    OV_DrawTriangles(nullptr, nullptr, 3, indices.data(), 3);
+    OV_DrawTriangles(nullptr, vertices.data(), 3, nullptr, 3);
+    EXPECT_EQ(renderer.draws.size(), 1u);
+    // Consecutive calls alternate between the two buffer pairs.
+    OV_DrawTriangles(nullptr, vertices.data(), 3, indices.data(), 3);
+    ASSERT_EQ(renderer.draws.size(), 2u);
+    EXPECT_NE(renderer.draws[0].buffer, renderer.draws[1].buffer);
+}
+
+TEST_F(DrawFixture, QuadVerticesDrawOnlyTheirThreeFormats) {
+    float data[4 * 64] = {};
+    OV_DrawQuadVertices(OV_VERTEX_FORMAT_BASIC, data);
+    EXPECT_TRUE(renderer.draws.empty());
+    OV_DrawQuadVertices(15, data);
+    ASSERT_EQ(renderer.draws.size(), 1u);
+    EXPECT_EQ(renderer.draws[0].primitives, 2);
+}
+
+TEST_F(DrawFixture, ProgramBuffersCountLocksAndClampTheRange) {
+    ovVertex vertices[4] = {};
+    uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+    EXPECT_EQ(OV_CreateVertexBuffer(OV_VERTEX_FORMAT_BASIC, vertices, -4, false), nullptr);
+    EXPECT_EQ(OV_CreateIndexBuffer(indices, -1, false), nullptr);
+    ovVertexBuffer* vb = OV_CreateVertexBuffer(OV_VERTEX_FORMAT_BASIC, vertices, 4, false);
+    ovIndexBuffer* ib = OV_CreateIndexBuffer(indices, 6, true);
+    ASSERT_NE(vb, nullptr);
+    ASSERT_NE(ib, nullptr);
+    ovDrawStatistics before = OVI_Batcher().statistics;
+    ASSERT_TRUE(OV_LockVertexBuffer(vb));
+    EXPECT_NE(vb->data, nullptr);
+    OV_UnlockVertexBuffer(vb);
+    EXPECT_EQ(vb->data, nullptr);
+    ASSERT_TRUE(OV_LockIndexBuffer(ib));
+    OV_UnlockIndexBuffer(ib);
+    EXPECT_EQ(OVI_Batcher().statistics.static_buffer_locks, before.static_buffer_locks + 1);
+    EXPECT_EQ(OVI_Batcher().statistics.dynamic_buffer_locks, before.dynamic_buffer_locks + 1);
+
+    OV_DrawIndexedRange(vb, ib, 0, 600);
+    ASSERT_EQ(renderer.draws.size(), 1u);
+    EXPECT_EQ(renderer.draws[0].primitives, 2);  // clamped to the buffer's six indices
+    OV_DrawIndexedRange(vb, ib, 0, -3);
+    OV_DrawIndexed(nullptr, ib);
+    EXPECT_EQ(renderer.draws.size(), 1u);
+    OV_DrawIndexed(vb, ib);
+    EXPECT_EQ(renderer.draws.size(), 2u);
+    EXPECT_EQ(OVI_Batcher().statistics.static_draw_calls, before.static_draw_calls + 2);
+    OV_ReleaseVertexBuffer(vb);
+    OV_ReleaseIndexBuffer(ib);
+}
+
+TEST_F(DrawFixture, FrameStatisticsAndTheRingIsRelockedNextFrame) {
+    for (int i = 0; i < 200; ++i) Rectangle();
+    for (int i = 0; i < 3; ++i) Line();
+    OVI_BatcherEndFrame();
+    const ovDrawStatistics& s = OVI_Batcher().statistics;
+    EXPECT_EQ(s.bitmap_batches, 4);
+    EXPECT_EQ(s.dynamic_draw_calls, 4);
+    EXPECT_EQ(s.triangles, 400);
+    EXPECT_EQ(s.lines, 3);
+    EXPECT_EQ(s.vertices, 806);
+    EXPECT_EQ(OVI_Batcher().locked, nullptr);
+    OVI_BatcherBeginEye();
+    EXPECT_EQ(OVI_Batcher().statistics.bitmap_batches, 0);
+    Rectangle();
+    EXPECT_EQ(OVI_Batcher().pending, 4);
+}
