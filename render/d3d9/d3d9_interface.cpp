@@ -2,8 +2,14 @@
 // the engine's own renderer choice.
 #include "render/d3d9/d3d9_renderer.h"
 
+void OVI_ConnectD3D9Renderer(RendImpD3D9* renderer);  // d3d9_engine_hooks.cpp
+
 RendImpD3D9* OVI_D3D9Renderer() {
-    static RendImpD3D9* renderer = new RendImpD3D9();  // lives as long as the process
+    static RendImpD3D9* renderer = [] {
+        auto* created = new RendImpD3D9();  // lives as long as the process
+        OVI_ConnectD3D9Renderer(created);
+        return created;
+    }();
     return renderer;
 }
 
