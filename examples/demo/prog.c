@@ -1,7 +1,7 @@
 /* The Orvek demo game. It draws rectangles, lines and a render target drawn back as sprites, with a
- * many-sprites mode (key M) for measuring, reports its frame rate once a second, logs where the player
- * clicks and quits on Escape or when the window is closed. Built against orvek.h alone, as every game
- * is. */
+ * many-sprites mode (key M) for measuring, reports its frame rate once a second, plays a click where
+ * the player clicks, loops music and cross-fades to the other track on key T, and quits on Escape or
+ * when the window is closed. Built against orvek.h alone, as every game is. */
 #include "orvek.h"
 
 static ovProgramDescriptor* program;
@@ -11,15 +11,28 @@ static int frames;
 static ovBitmap* target;   /* a 64 x 64 render target, repainted every frame */
 static int many_sprites;   /* sprites drawn per frame in the measuring mode; 0 when off */
 static float spin;
+static ovSound* click;     /* sounds/click.wav */
+static ovSound* music[2];  /* sounds/music-a.ogg, sounds/music-b.ogg */
+static int track;
 
 static bool OV_CALL demo_init(void) {
     ov = program->ov; /* the engine stores its table in the descriptor after loading */
     ov->Log("Demo: started.");
     target = ov->CreateBitmap("demo_target", 64, 64, OV_BITMAP_RENDER_TARGET);
+    click = ov->GetSound("sounds/click");
+    music[0] = ov->GetSound("sounds/music-a");
+    music[1] = ov->GetSound("sounds/music-b");
+    ov->PlayMusic(music[track], 0.6f, 1.0f);
     return true;
 }
 
-static void OV_CALL demo_shutdown(void) { ov->Log("Demo: finished."); }
+static void OV_CALL demo_shutdown(void) {
+    ov->StopMusic(0.0f);
+    ov->ReleaseSound(click);
+    ov->ReleaseSound(music[0]);
+    ov->ReleaseSound(music[1]);
+    ov->Log("Demo: finished.");
+}
 
 static void OV_CALL demo_update(float time_step) {
     seconds += time_step;
@@ -84,7 +97,16 @@ static ovEventWord OV_CALL demo_event(ovEventWord type, ovEventWord w1, ovEventW
         many_sprites = many_sprites ? 0 : 10000;
         ov->Log("Demo: %d sprites per frame.", many_sprites);
     }
-    if (type == OV_EVENT_BUTTON_DOWN && (w4 & 0xFFFF) == 510) ov->Log("Demo: click at %d, %d.", (int)w2, (int)w3);
+    if (type == OV_EVENT_KEY_DOWN && w1 == 'T') {
+        /* The new track fades in while the old one fades out. */
+        track = 1 - track;
+        ov->PlayMusic(music[track], 0.6f, 1.5f);
+        ov->Log("Demo: music track %d.", track);
+    }
+    if (type == OV_EVENT_BUTTON_DOWN && (w4 & 0xFFFF) == 510) {
+        ov->Log("Demo: click at %d, %d.", (int)w2, (int)w3);
+        ov->PlaySound(click, 0.8f, 0.0f, 1.0f);
+    }
     if (type == OV_EVENT_PARAMETER_CHECK) {
         ovParameters* parameters = (ovParameters*)w2;
         (void)w1;
