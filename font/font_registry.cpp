@@ -214,7 +214,6 @@ bool WriteAll(const char* file_name, const std::vector<uint8_t>& bytes) {
         ok = ov->WriteFile(bytes.data() + at, static_cast<int32_t>(chunk), file) == static_cast<int32_t>(chunk);
         at += chunk;
     }
-    if (ok && ov->FlushFile) ov->FlushFile(file);
     ov->CloseFile(file);
     return ok;
 }
