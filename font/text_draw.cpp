@@ -162,12 +162,14 @@ float DrawLaidOutText(ovFont* font, float x, float y) {
             pen = x - line.width * 0.5f;
         }
         uint32_t previous = 0;
+        bool literal = false;
         for (int32_t i = line.start; i < line.end;) {
             const uint32_t c = g_layout.text[i];
-            if (c == '|') {
+            if (c == '|' && !literal) {
                 int32_t next = 0;
                 const ovTextTagKind kind = OVI_ReadTextTag(&g_layout, i, utf8, &next);
                 if (kind == OV_TAG_NONE) break;
+                literal = kind == OV_TAG_BAR;
                 if (kind == OV_TAG_COLOR) {
                     float rgba[4];
                     const bool with_alpha = OVI_ReadColorTag(&g_layout, i, rgba);
@@ -190,6 +192,7 @@ float DrawLaidOutText(ovFont* font, float x, float y) {
                 i = next;
                 continue;
             }
+            literal = false;
             ovFontGlyph* glyph = g_layout.glyph[i];
             if (glyph) {
                 if (!utf8 && glyph->kerning && previous < static_cast<uint32_t>(font->glyph_count)) {

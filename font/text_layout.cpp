@@ -90,21 +90,20 @@ float Kerning(const ovFont* font, const ovTextLayout* layout, int32_t at, uint32
 float NextWordWidth(ovFont* font, const ovTextLayout* layout, int32_t at) {
     float width = 0.0f;
     uint32_t previous = layout->text[at];
+    bool literal = false;
     for (int32_t i = at + 1; i < layout->length;) {
         const uint32_t c = layout->text[i];
         if (IsBreakSpace(c)) break;
-        if (c == '|') {
+        if (c == '|' && !literal) {
             int32_t next = 0;
             const ovTextTagKind kind = OVI_ReadTextTag(layout, i, font->utf8 != 0, &next);
             if (kind == OV_TAG_NONE) break;
             if (kind == OV_TAG_IMAGE) width += ImageTagWidth(font, layout, i);
-            if (kind != OV_TAG_BAR) {
-                i = next;
-                continue;
-            }
-            i = next;  // the second bar is measured as a glyph
+            literal = kind == OV_TAG_BAR;  // the second bar is measured as a glyph
+            i = next;
             continue;
         }
+        literal = false;
         width += Advance(layout, i) + Kerning(font, layout, i, previous);
         previous = c;
         ++i;
@@ -115,13 +114,15 @@ float NextWordWidth(ovFont* font, const ovTextLayout* layout, int32_t at) {
 
 void ResolveGlyphs(ovFont* font, ovTextLayout* layout) {
     const bool utf8 = font->utf8 != 0;
+    bool literal = false;
     for (int32_t i = 0; i < layout->length;) {
-        if (layout->text[i] == '|') {
+        if (layout->text[i] == '|' && !literal) {
             int32_t next = 0;
             const ovTextTagKind kind = OVI_ReadTextTag(layout, i, utf8, &next);
             layout->glyph[i] = nullptr;
             if (kind == OV_TAG_NONE) break;
             if (kind == OV_TAG_BAR) {
+                literal = true;
                 i = next;
                 continue;
             }
@@ -129,6 +130,7 @@ void ResolveGlyphs(ovFont* font, ovTextLayout* layout) {
             i = next;
             continue;
         }
+        literal = false;
         const uint32_t c = layout->text[i];
         if (!utf8) {
             layout->glyph[i] = c < static_cast<uint32_t>(font->glyph_count) ? &font->glyphs[c] : nullptr;
@@ -302,9 +304,10 @@ void OVI_LayoutText(ovFont* font, const char* text, float wrap_width, bool drawi
     };
     int32_t i = 0;
     bool room = true;
+    bool literal = false;
     while (i < out->length && room) {
         const uint32_t c = out->text[i];
-        if (c == '|') {
+        if (c == '|' && !literal) {
             int32_t next = 0;
             const ovTextTagKind kind = OVI_ReadTextTag(out, i, utf8, &next);
             if (kind == OV_TAG_NONE) {
@@ -312,6 +315,7 @@ void OVI_LayoutText(ovFont* font, const char* text, float wrap_width, bool drawi
                 break;
             }
             if (kind == OV_TAG_BAR) {
+                literal = true;
                 i = next;
                 continue;
             }
@@ -326,6 +330,7 @@ void OVI_LayoutText(ovFont* font, const char* text, float wrap_width, bool drawi
             i = next;
             continue;
         }
+        literal = false;
         if (!utf8) {
             if (IsBreakSpace(c)) {
                 const float next_word = NextWordWidth(font, out, i);
