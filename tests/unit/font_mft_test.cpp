@@ -44,27 +44,6 @@ std::vector<uint8_t> OneGlyphFile(int version) {
     return f.bytes;
 }
 
-class FontFileTest : public FontTest {
-protected:
-    void SetUp() override {
-        FontTest::SetUp();
-        char pattern[] = "/tmp/orvek_font_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = std::string(pattern) + "/";
-        bitmap_test::FileRoot() = folder_;
-        OVI_SetFontReplaceFile(ReplaceInRoot);
-    }
-    void TearDown() override {
-        OVI_SetFontReplaceFile(nullptr);
-        FontTest::TearDown();
-        std::system(("rm -rf " + folder_).c_str());
-    }
-    static bool ReplaceInRoot(const char* from, const char* to) {
-        return std::rename((bitmap_test::FileRoot() + from).c_str(), (bitmap_test::FileRoot() + to).c_str()) == 0;
-    }
-    void Write(const std::string& name, const std::vector<uint8_t>& bytes) { bitmap_test::WriteNativeFile(folder_ + name, bytes); }
-    std::string folder_;
-};
 
 TEST_F(FontFileTest, EveryVersionReadsMetricsKerningAndPixels) {
     struct Case {

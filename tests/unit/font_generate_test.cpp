@@ -1,0 +1,190 @@
+// Font generation from a source definition through FreeType, compared glyph by glyph with FreeType's
+// own rendering of DejaVu Sans, and the fallback font filling characters a bitmap font lacks.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <string>
+
+#include "core/api_slots.h"
+#include "font_test_support.h"
+
+using namespace font_test;
+
+namespace {
+
+const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+
+class GenerateTest : public FontFileTest {
+protected:
+    void SetUp() override {
+        FontFileTest::SetUp();
+        dejavu_ = bitmap_test::ReadNativeFile(kDejaVu);
+        ASSERT_FALSE(dejavu_.empty()) << "fonts-dejavu-core is needed";
+        std::system(("mkdir -p " + folder_ + "fonts").c_str());
+        Write("fonts/dejavu.ttf", dejavu_);
+    }
+    void WriteText(const std::string& name, const std::string& text) {
+        Write(name, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    std::vector<uint8_t> dejavu_;
+};
+
+TEST_F(GenerateTest, EightBitFontMatchesFreeTypeGlyphByGlyph) {
+    WriteText("fonts/latin.mft.xml", kDeclaration +
+                                         "<root><array id=\"settings\">"
+                                         "<node id=\"INPUT\" ttf=\"dejavu.ttf\" size_px=\"32\"/>"
+                                         "</array></root>");
+    ovFont* font = ov->GetFont("fonts/latin.mft");
+    ASSERT_NE(font, nullptr);
+    EXPECT_FALSE(Logged("Unable to load font")) << AllLines();
+    EXPECT_FALSE(bitmap_test::ReadNativeFile(folder_ + "fonts/latin.mft").empty());  // saved, then read back
+    ASSERT_EQ(font->glyph_count, 256);
+    EXPECT_EQ(font->utf8, 0);
+    EXPECT_EQ(font->size >= 32, true);
+    EXPECT_EQ(font->line_height, font->size);
+
+    FT_Library library;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face;
+    ASSERT_EQ(FT_New_Face(library, kDejaVu, 0, &face), 0);
+    FT_Set_Pixel_Sizes(face, 32, 32);
+    // Offsets are shifted so that the highest glyph starts 2 pixels down: compare them relative to 'A'.
+    ASSERT_EQ(FT_Load_Char(face, 'A', FT_LOAD_RENDER), 0);
+    const int32_t top_a = face->glyph->bitmap_top;
+    for (uint32_t code = 33; code < 127; ++code) {
+        SCOPED_TRACE(code);
+        ASSERT_EQ(FT_Load_Char(face, code, FT_LOAD_RENDER), 0);
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        const ovFontGlyph& glyph = font->glyphs[code];
+        ASSERT_EQ(glyph.image.width, static_cast<int32_t>(bitmap.width));
+        ASSERT_EQ(glyph.image.height, static_cast<int32_t>(bitmap.rows));
+        EXPECT_EQ(glyph.y_offset - font->glyphs['A'].y_offset, top_a - face->glyph->bitmap_top);
+        EXPECT_EQ(glyph.advance, static_cast<int32_t>(bitmap.width) - 1);
+        int64_t coverage = 0, expected = 0;
+        for (uint32_t row = 0; row < bitmap.rows; ++row) {
+            for (uint32_t x = 0; x < bitmap.width; ++x) {
+                int32_t alpha = static_cast<int32_t>(bitmap.buffer[row * bitmap.pitch + x] * 1.5f);
+                alpha = alpha > 255 ? 255 : (alpha <= 4 ? 0 : alpha);
+                expected += alpha;
+                coverage += glyph.image.pixels[(row * bitmap.width + x) * 4 + 3];
+            }
+        }
+        EXPECT_EQ(coverage, expected);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    EXPECT_EQ(font->glyphs[' '].advance, static_cast<int16_t>(32 * 0.4f));
+    // Automatic kerning: straight stems do not move, a V after an A tucks in.
+    EXPECT_EQ(font->glyphs['H'].kerning['H'], 0);
+    EXPECT_LT(font->glyphs['V'].kerning['A'], 0);
+}
+
+TEST_F(GenerateTest, Utf8FontFromStringsAndAdditionalCharacters) {
+    WriteText("fonts/strings.xml", kDeclaration +
+                                       "<root><array id=\"STRINGS\">"
+                                       "<node id=\"HELLO\" to=\"h\xC3\xA9llo \xF0\x9F\x98\x80\"/>"
+                                       "</array></root>");
+    WriteText("fonts/uni.mft.xml", kDeclaration +
+                                       "<root><array id=\"settings\">"
+                                       "<node id=\"INPUT\" ttf=\"dejavu.ttf\" strings=\"strings.xml\" size_px=\"16\"/>"
+                                       "<node id=\"TAGS\" value=\"DISABLE_KERN_PAIRING\"/>"
+                                       "<node id=\"OUTPUT\" scale=\"1/2\"/>"
+                                       "</array><array id=\"additional_utf_characters\">"
+                                       "<node id=\"\xC3\xB8\"/><node id=\"\xF0\x9F\x98\x81\"/>"
+                                       "</array></root>");
+    ovFont* font = ov->LoadFont("fonts/uni.mft");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->utf8, 1);
+    EXPECT_TRUE(Logged("UTF32 128512 out of range")) << AllLines();
+    EXPECT_TRUE(Logged("UTF32 128513 out of range"));
+    auto has = [&](uint32_t code) {
+        for (int32_t i = 0; i < font->glyph_count; ++i) {
+            if (font->glyphs[i].code == code) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(has(0xE9));
+    EXPECT_TRUE(has(0xF8));
+    EXPECT_TRUE(has('A'));
+    EXPECT_FALSE(has('%'));
+    EXPECT_FALSE(has(128512));
+    for (int32_t i = 1; i < font->glyph_count; ++i) EXPECT_LT(font->glyphs[i - 1].code, font->glyphs[i].code);
+    EXPECT_LE(font->size, 10);  // 16 px halved by the output scale
+    EXPECT_EQ(font->glyphs[0].kerning, nullptr);
+}
+
+TEST_F(GenerateTest, MissingAndBrokenSourcesFailWithALogLine) {
+    WriteText("fonts/broken.mft.xml", kDeclaration +
+                                          "<root><array id=\"settings\">"
+                                          "<node id=\"INPUT\" ttf=\"broken.ttf\"/>"
+                                          "</array></root>");
+    Write("fonts/broken.ttf", std::vector<uint8_t>(dejavu_.begin(), dejavu_.begin() + 200));
+    ovFont* font = ov->GetFont("fonts/broken.mft");
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(Logged("FT_New_Face error"));
+    EXPECT_TRUE(Logged("Failed: bad or unfound font file 'fonts/broken.mft'"));
+    EXPECT_TRUE(Logged("Unable to load font 'fonts/broken.mft'."));
+    ov->GetFont("fonts/nothing.mft");
+    EXPECT_TRUE(Logged("Database not found or doesn't contain any arrays."));
+}
+
+TEST_F(GenerateTest, FallbackFontFillsMissingCharactersPerFontAndSize) {
+    ASSERT_TRUE(OVI_InitFallbackFontFromMemory("fonts/global.ttf", dejavu_.data(), dejavu_.size()));
+    EXPECT_TRUE(Logged("TrueType font 'fonts/global.ttf' rendering initialized."));
+    ScratchFont small("small.mft"), large("large.mft");
+    for (ovFont* font : {&small.font, &large.font}) {
+        OVI_ResetFontGlyphs(font, 1);
+        font->glyphs[0].code = 'a';
+        font->utf8 = 1;
+        font->line_height = font->size;
+    }
+    small.font.size = 12;
+    large.font.size = 40;
+    ovFontGlyph* first = OVI_FindGlyph(&small.font, 0xE9);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->code, 0xE9u);
+    EXPECT_GT(first->image.height, 0);
+    EXPECT_EQ(first->advance, first->image.width + static_cast<int32_t>(0.025f * 12) + 1);
+    EXPECT_EQ(OVI_FindGlyph(&small.font, 0xE9), first);  // rendered once
+    ovFontGlyph* bigger = OVI_FindGlyph(&large.font, 0xE9);
+    ASSERT_NE(bigger, nullptr);
+    EXPECT_GT(bigger->image.height, first->image.height);
+    EXPECT_EQ(Count("Adding glyph unicode 233."), 2);
+    // The text layout measures the character through the fallback.
+    float width = OV_GetTextWidth(&small.font, "\xC3\xA9");
+    EXPECT_FLOAT_EQ(width, static_cast<float>(first->advance));
+    OVI_DropFallbackCache(&small.font);
+    EXPECT_EQ(OVI_FallbackCacheSize(&small.font), 0);
+    EXPECT_EQ(OVI_FallbackCacheSize(&large.font), 1);
+}
+
+TEST_F(GenerateTest, FreedFontsTakeTheirFallbackGlyphsWithThem) {
+    ASSERT_TRUE(OVI_InitFallbackFontFromMemory("global.ttf", dejavu_.data(), dejavu_.size()));
+    ovFont* font = ov->LoadFont("x!NONE");
+    ASSERT_NE(font, nullptr);
+    font->size = 14;
+    font->utf8 = 1;
+    ASSERT_NE(OVI_FindGlyph(font, 0x416), nullptr);
+    EXPECT_EQ(OVI_FallbackCacheSize(font), 1);
+    OVI_FONTS_ReleaseFont(font);
+    EXPECT_EQ(OVI_FallbackCacheSize(font), 0);
+    // A new font in the same slot starts without the old font's glyphs.
+    ovFont* again = ov->LoadFont("y!NONE");
+    EXPECT_EQ(again, font);
+    EXPECT_EQ(OVI_FallbackCacheSize(again), 0);
+}
+
+TEST_F(GenerateTest, WithoutFallbackMissingCharactersAreReported) {
+    ScratchFont scratch("plain.mft");
+    OVI_ResetFontGlyphs(&scratch.font, 1);
+    scratch.font.utf8 = 1;
+    scratch.font.size = 10;
+    EXPECT_EQ(OVI_FindGlyph(&scratch.font, 0x41), nullptr);
+    EXPECT_TRUE(Logged("Font 'plain.mft' Missing unicode 65 (0x41) ('A')"));
+    EXPECT_FALSE(OVI_InitFallbackFontFromMemory("global.ttf", dejavu_.data(), 100));
+    EXPECT_TRUE(Logged("InitializeGlobalFont::FT_New_Face error"));
+    EXPECT_FALSE(OVI_FallbackFontAvailable());
+}
+
+}  // namespace
