@@ -12,7 +12,12 @@ using namespace font_test;
 
 namespace {
 
+// Under Wine the host's root folder is drive Z:.
+#ifdef _WIN32
+const char* kDejaVu = "Z:/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+#else
 const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+#endif
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 
 class GenerateTest : public FontFileTest {
@@ -21,7 +26,8 @@ protected:
         FontFileTest::SetUp();
         dejavu_ = bitmap_test::ReadNativeFile(kDejaVu);
         ASSERT_FALSE(dejavu_.empty()) << "fonts-dejavu-core is needed";
-        std::system(("mkdir -p " + folder_ + "fonts").c_str());
+        std::error_code error;
+        std::filesystem::create_directories(folder_ + "fonts", error);
         Write("fonts/dejavu.ttf", dejavu_);
     }
     void WriteText(const std::string& name, const std::string& text) {

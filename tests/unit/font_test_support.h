@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,16 +85,21 @@ class FontFileTest : public FontTest {
 protected:
     void SetUp() override {
         FontTest::SetUp();
-        char pattern[] = "/tmp/orvek_font_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = std::string(pattern) + "/";
+        static int serial = 0;
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::temp_directory_path(error) /
+            ("orvek_font_" + std::to_string(std::rand()) + "_" + std::to_string(++serial));
+        std::filesystem::create_directories(folder, error);
+        ASSERT_FALSE(error) << folder.string();
+        folder_ = folder.generic_string() + "/";
         bitmap_test::FileRoot() = folder_;
         OVI_SetFontReplaceFile(ReplaceInRoot);
     }
     void TearDown() override {
         OVI_SetFontReplaceFile(nullptr);
         FontTest::TearDown();
-        std::system(("rm -rf " + folder_).c_str());
+        std::error_code error;
+        std::filesystem::remove_all(folder_, error);
     }
     static bool ReplaceInRoot(const char* from, const char* to) {
         return std::rename((bitmap_test::FileRoot() + from).c_str(), (bitmap_test::FileRoot() + to).c_str()) == 0;
