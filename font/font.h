@@ -16,6 +16,8 @@ constexpr int32_t OV_FONT_ATLAS_GLYPH_LIMIT = 4096;
 void OVI_FreeGlyphArray(ovFontGlyph* glyphs, int32_t count);
 // Replaces the font's glyphs by `count` empty glyphs (glyph i gets code i); false without memory.
 bool OVI_ResetFontGlyphs(ovFont* font, int32_t count);
+// Notes whether the glyph codes strictly ascend, which lets lookups search by halves.
+void OVI_UpdateGlyphOrder(ovFont* font);
 // Gives the glyph an owned width x height pixel array (zeroed); false for a bad size.
 bool OVI_AllocateGlyphPixels(ovFontGlyph* glyph, int32_t width, int32_t height);
 
@@ -51,6 +53,8 @@ bool OVI_GenerateFontFromSource(ovFont* font, float scale);
 // Renders every glyph of the font from a TrueType file at `size` pixels; style may name BOLD, ITALIC
 // and ALL_CAPS.
 bool OVI_CreateFontGlyphBitmapsFromTTF(const char* file, ovFont* font, int32_t size, const char* style);
+// Transparent-pixel colour fill, faint alpha cleared, empty kerning tables (8-bit fonts).
+void OVI_FinishGeneratedGlyphs(ovFont* font);
 // Automatic kerning from the glyph images with an alpha threshold (0..1).
 void OVI_DetermineKernPairs(ovFont* font, float threshold);
 

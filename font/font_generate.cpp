@@ -2,6 +2,7 @@
 // FreeType for 8-bit and UTF-8 character sets, spacing, automatic kerning and the colour effect.
 #include <cmath>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -116,7 +117,13 @@ void BuildUtf8CharacterSet(ovFont* font, const char* strings_file, const ovDatab
 }
 
 void FillTransparentColor(ovFontGlyph* glyph) {
-    if (glyph->image.pixels) OVI_BleedTransparentPixels(glyph->image.pixels, glyph->image.pixel_width, glyph->image.pixel_height);
+    uint8_t* pixels = glyph->image.pixels;
+    if (!pixels) return;
+    // Rendered TrueType glyphs are white everywhere: filling would change nothing.
+    const size_t count = static_cast<size_t>(glyph->image.pixel_width) * glyph->image.pixel_height;
+    bool uniform = true;
+    for (size_t p = 0; p < count && uniform; ++p) uniform = pixels[p * 4] == 255 && pixels[p * 4 + 1] == 255 && pixels[p * 4 + 2] == 255;
+    if (!uniform) OVI_BleedTransparentPixels(pixels, glyph->image.pixel_width, glyph->image.pixel_height);
 }
 
 void ApplyEffect(ovFont* font, const ovDataNode* node) {
@@ -257,27 +264,47 @@ void OVI_DetermineKernPairs(ovFont* font, float threshold) {
         }
     }
     auto skip = [](uint32_t code) { return code == ' ' || code == '-' || code == '_'; };
-    for (int32_t l = 0; l < count; ++l) {
+    // Pairs where either glyph has no image, or is a space, dash or underscore, kern by 0; only the
+    // glyphs with images take part in the search.
+    std::vector<int32_t> shaped;
+    std::vector<int32_t> least_right(static_cast<size_t>(count), 0), least_left(static_cast<size_t>(count), 0);
+    for (int32_t g = 0; g < count; ++g) {
+        ovFontGlyph& glyph = font->glyphs[g];
+        if (!glyph.kerning) continue;
+        std::memset(glyph.kerning, 0, static_cast<size_t>(count));
+        if (skip(glyph.code) || !glyph.image.pixels || glyph.image.width < 1 || glyph.image.height < 1) continue;
+        shaped.push_back(g);
+        int32_t right = INT32_MAX, left = INT32_MAX;
+        for (int32_t row = 0; row < glyph.image.height; ++row) {
+            if (right_gap[g][row] >= 0 && right_gap[g][row] < right) right = right_gap[g][row];
+            if (left_gap[g][row] >= 0 && left_gap[g][row] < left) left = left_gap[g][row];
+        }
+        least_right[g] = right;
+        least_left[g] = left;
+    }
+    for (int32_t l : shaped) {
         const ovFontGlyph& left = font->glyphs[l];
-        if (!left.kerning) continue;
-        for (int32_t r = 0; r < count; ++r) {
+        for (int32_t r : shaped) {
             ovFontGlyph& right = font->glyphs[r];
-            if (!right.kerning) continue;
-            int32_t value = 0;
-            if (!skip(left.code) && !skip(right.code) && left.image.pixels && right.image.pixels) {
-                const int32_t m = (left.image.width < right.image.width ? left.image.width : right.image.width) - 1;
-                const int32_t top = left.y_offset < right.y_offset ? left.y_offset : right.y_offset;
-                const int32_t rows = left.image.height > right.image.height ? left.image.height : right.image.height;
-                int32_t smallest = m;
-                for (int32_t row = 0; row < rows; ++row) {
-                    const int32_t lr = row + top - left.y_offset, rr = row + top - right.y_offset;
-                    int32_t gap_left = m, gap_right = m;
-                    if (lr >= 0 && lr < left.image.height && right_gap[l][lr] >= 0) gap_left = right_gap[l][lr];
-                    if (rr >= 0 && rr < right.image.height && left_gap[r][rr] >= 0) gap_right = left_gap[r][rr];
-                    if (gap_left + gap_right < smallest) smallest = gap_left + gap_right;
+            const int32_t m = (left.image.width < right.image.width ? left.image.width : right.image.width) - 1;
+            // A row outside either glyph, or empty in either, sums to at least m: only rows that both
+            // glyphs cover with solid pixels can come closer, and none comes closer than the sum of
+            // the two glyphs' least gaps.
+            int32_t smallest = m;
+            const int64_t floor = static_cast<int64_t>(least_right[l]) + least_left[r];
+            if (floor < m) {
+                const int32_t first = left.y_offset > right.y_offset ? left.y_offset : right.y_offset;
+                const int32_t left_end = left.y_offset + left.image.height;
+                const int32_t right_end = right.y_offset + right.image.height;
+                const int32_t last = left_end < right_end ? left_end : right_end;
+                const int32_t* gaps_left = right_gap[l].data() - left.y_offset;
+                const int32_t* gaps_right = left_gap[r].data() - right.y_offset;
+                for (int32_t row = first; row < last && smallest > floor; ++row) {
+                    const int32_t a = gaps_left[row], b = gaps_right[row];
+                    if (a >= 0 && b >= 0 && a + b < smallest) smallest = a + b;
                 }
-                value = -(m < smallest ? m : smallest);
             }
+            int32_t value = -(m < smallest ? m : smallest);
             if (value > 120 || value < -120) {
                 ov->ShowPopup(OV_LOG_WARNING,
                               "Sanity check fail: OVI_DetermineKernPairs for chars #%d and #%d has too large padding (%d) "
@@ -288,6 +315,23 @@ void OVI_DetermineKernPairs(ovFont* font, float threshold) {
             }
             right.kerning[l] = static_cast<int8_t>(value);
         }
+    }
+}
+
+void OVI_FinishGeneratedGlyphs(ovFont* font) {
+    // Colour under transparent pixels (so filtering never bleeds black), faint alpha cleared, and one
+    // kerning table per glyph in 8-bit fonts.
+    for (int32_t g = 0; g < font->glyph_count; ++g) {
+        ovFontGlyph& glyph = font->glyphs[g];
+        FillTransparentColor(&glyph);
+        if (glyph.image.pixels) {
+            const size_t count = static_cast<size_t>(glyph.image.pixel_width) * glyph.image.pixel_height;
+            for (size_t p = 0; p < count; ++p) {
+                if (glyph.image.pixels[p * 4 + 3] <= 4) glyph.image.pixels[p * 4 + 3] = 0;
+            }
+        }
+        free(glyph.kerning);
+        glyph.kerning = font->utf8 ? nullptr : static_cast<int8_t*>(calloc(static_cast<size_t>(font->glyph_count), 1));
     }
 }
 
@@ -400,19 +444,7 @@ bool OVI_GenerateFontFromSource(ovFont* font, float caller_scale) {
                       "Array 'glyphs' is missing or has bad parms - see specifications.");
         return false;
     }
-    // Finishing: colour under transparent pixels, faint alpha cleared, kerning tables.
-    for (int32_t g = 0; g < font->glyph_count; ++g) {
-        ovFontGlyph& glyph = font->glyphs[g];
-        FillTransparentColor(&glyph);
-        if (glyph.image.pixels) {
-            const size_t count = static_cast<size_t>(glyph.image.pixel_width) * glyph.image.pixel_height;
-            for (size_t p = 0; p < count; ++p) {
-                if (glyph.image.pixels[p * 4 + 3] <= 4) glyph.image.pixels[p * 4 + 3] = 0;
-            }
-        }
-        free(glyph.kerning);
-        glyph.kerning = font->utf8 ? nullptr : static_cast<int8_t*>(calloc(static_cast<size_t>(font->glyph_count), 1));
-    }
+    OVI_FinishGeneratedGlyphs(font);
     if (!(tags && std::strstr(tags, "DISABLE_KERN_PAIRING"))) OVI_DetermineKernPairs(font, threshold);
     if (font->utf8) {
         for (int32_t g = 0; g < font->glyph_count; ++g) {
@@ -446,5 +478,6 @@ bool OVI_GenerateFontFromSource(ovFont* font, float caller_scale) {
     }
     font->baseline = truetype ? static_cast<int32_t>(std::lround(font->size * 0.9)) : font->size - 2;
     font->line_height = font->size + line_padding;
+    OVI_UpdateGlyphOrder(font);
     return true;
 }

@@ -32,7 +32,8 @@ struct ovFont {
     uint8_t cache_mode;
     uint8_t flags;           /* OV_FONT_FLAG_... */
     uint8_t utf8;            /* 1: glyph codes are code points; 0: 256 glyphs, glyph i is character i */
-    uint8_t reserved[3];
+    uint8_t codes_ascending; /* engine use: 1 when glyph codes strictly ascend (binary search) */
+    uint8_t reserved[2];
     int32_t baseline;        /* pixels */
     int32_t size;            /* nominal pixel size */
     int32_t line_height;     /* pixels */

@@ -231,7 +231,18 @@ void OVI_FreeGlyphArray(ovFontGlyph* glyphs, int32_t count) {
     free(glyphs);
 }
 
+void OVI_UpdateGlyphOrder(ovFont* font) {
+    font->codes_ascending = 1;
+    for (int32_t i = 1; i < font->glyph_count; ++i) {
+        if (font->glyphs[i - 1].code >= font->glyphs[i].code) {
+            font->codes_ascending = 0;
+            return;
+        }
+    }
+}
+
 bool OVI_ResetFontGlyphs(ovFont* font, int32_t count) {
+    font->codes_ascending = 0;  // callers may change the codes; they call OVI_UpdateGlyphOrder
     OVI_FreeGlyphArray(font->glyphs, font->glyph_count);
     font->glyphs = nullptr;
     font->glyph_count = 0;
@@ -301,10 +312,9 @@ ovFontGlyph* OVI_FindGlyph(ovFont* font, uint32_t code) {
     if (!font->utf8 && font->glyph_count == 256 && code < 256 && font->glyphs[code].code == code) {
         return &font->glyphs[code];
     }
-    // Glyph codes of generated and saved UTF-8 fonts ascend: a binary search finds the first match.
-    int32_t low = 0, high = font->glyph_count;
-    bool ascending = true;
-    if (font->glyph_count > 16) {
+    if (font->codes_ascending) {
+        // Strictly ascending codes: the one match a scan would find is where the search by halves ends.
+        int32_t low = 0, high = font->glyph_count;
         while (low < high) {
             const int32_t middle = low + (high - low) / 2;
             if (font->glyphs[middle].code < code) {
@@ -313,19 +323,11 @@ ovFontGlyph* OVI_FindGlyph(ovFont* font, uint32_t code) {
                 high = middle;
             }
         }
-        if (low < font->glyph_count && font->glyphs[low].code == code) {
-            // Only trust the search where the array really is sorted around the match.
-            ascending = (low == 0 || font->glyphs[low - 1].code < code);
-            if (ascending) {
-                for (int32_t i = 0; i < low; ++i) {
-                    if (font->glyphs[i].code == code) return &font->glyphs[i];
-                }
-                return &font->glyphs[low];
-            }
+        if (low < font->glyph_count && font->glyphs[low].code == code) return &font->glyphs[low];
+    } else {
+        for (int32_t i = 0; i < font->glyph_count; ++i) {
+            if (font->glyphs[i].code == code) return &font->glyphs[i];
         }
-    }
-    for (int32_t i = 0; i < font->glyph_count; ++i) {
-        if (font->glyphs[i].code == code) return &font->glyphs[i];
     }
     if (OVI_FallbackFontAvailable()) return OVI_FallbackGlyph(font, code);
     ov->ShowPopup(OV_LOG_WARNING, "Font '%s' Missing unicode %d (0x%x) ('%c')", NameOf(font), static_cast<int>(code),

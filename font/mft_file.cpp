@@ -213,6 +213,7 @@ bool OVI_ReadFontFromMemory(ovFont* font, const uint8_t* data, size_t size) {
     font->size = scratch.size;
     font->line_height = scratch.line_height;
     font->utf8 = utf8 ? 1 : 0;
+    OVI_UpdateGlyphOrder(font);
     return true;
 }
 
