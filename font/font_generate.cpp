@@ -246,18 +246,20 @@ void OVI_DetermineKernPairs(ovFont* font, float threshold) {
     const int32_t count = font->glyph_count;
     const int32_t limit = static_cast<int32_t>(std::ceil(threshold * 255.0f - 1e-4f));
     // Per glyph and row: columns from the right edge to the rightmost solid pixel, and from the left
-    // edge to the leftmost one (-1: the row holds none).
+    // edge to the leftmost one. A row without one gets a gap far beyond any glyph width, so that sums
+    // with it never win and the search needs no branch.
+    constexpr int32_t kNoPixel = 1 << 20;
     std::vector<std::vector<int32_t>> right_gap(static_cast<size_t>(count)), left_gap(static_cast<size_t>(count));
     for (int32_t g = 0; g < count; ++g) {
         const ovBitmap& image = font->glyphs[g].image;
         if (!image.pixels) continue;
-        right_gap[g].assign(static_cast<size_t>(image.height), -1);
-        left_gap[g].assign(static_cast<size_t>(image.height), -1);
+        right_gap[g].assign(static_cast<size_t>(image.height), kNoPixel);
+        left_gap[g].assign(static_cast<size_t>(image.height), kNoPixel);
         for (int32_t row = 0; row < image.height; ++row) {
             const uint8_t* p = image.pixels + static_cast<size_t>(row) * image.pixel_width * 4;
             for (int32_t x = 0; x < image.width; ++x) {
                 if (p[x * 4 + 3] >= limit) {
-                    if (left_gap[g][row] < 0) left_gap[g][row] = x;
+                    if (left_gap[g][row] == kNoPixel) left_gap[g][row] = x;
                     right_gap[g][row] = image.width - 1 - x;
                 }
             }
@@ -276,8 +278,8 @@ void OVI_DetermineKernPairs(ovFont* font, float threshold) {
         shaped.push_back(g);
         int32_t right = INT32_MAX, left = INT32_MAX;
         for (int32_t row = 0; row < glyph.image.height; ++row) {
-            if (right_gap[g][row] >= 0 && right_gap[g][row] < right) right = right_gap[g][row];
-            if (left_gap[g][row] >= 0 && left_gap[g][row] < left) left = left_gap[g][row];
+            if (right_gap[g][row] < right) right = right_gap[g][row];
+            if (left_gap[g][row] < left) left = left_gap[g][row];
         }
         least_right[g] = right;
         least_left[g] = left;
@@ -299,9 +301,9 @@ void OVI_DetermineKernPairs(ovFont* font, float threshold) {
                 const int32_t last = left_end < right_end ? left_end : right_end;
                 const int32_t* gaps_left = right_gap[l].data() - left.y_offset;
                 const int32_t* gaps_right = left_gap[r].data() - right.y_offset;
-                for (int32_t row = first; row < last && smallest > floor; ++row) {
-                    const int32_t a = gaps_left[row], b = gaps_right[row];
-                    if (a >= 0 && b >= 0 && a + b < smallest) smallest = a + b;
+                for (int32_t row = first; row < last; ++row) {
+                    const int32_t sum = gaps_left[row] + gaps_right[row];
+                    smallest = sum < smallest ? sum : smallest;
                 }
             }
             int32_t value = -(m < smallest ? m : smallest);
