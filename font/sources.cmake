@@ -7,6 +7,7 @@ find_package(Freetype REQUIRED)
 target_sources(orvek_engine PRIVATE
   ${PROJECT_SOURCE_DIR}/font/fallback_font.cpp
   ${PROJECT_SOURCE_DIR}/font/font_generate.cpp
+  ${PROJECT_SOURCE_DIR}/font/font_layout.cpp
   ${PROJECT_SOURCE_DIR}/font/font_registry.cpp
   ${PROJECT_SOURCE_DIR}/font/mft_file.cpp
   ${PROJECT_SOURCE_DIR}/font/text_draw.cpp
