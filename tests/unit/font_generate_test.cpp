@@ -3,10 +3,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "core/api_slots.h"
 #include "font_test_support.h"
+#include "system/system.h"
 
 using namespace font_test;
 
@@ -191,6 +194,54 @@ TEST_F(GenerateTest, WithoutFallbackMissingCharactersAreReported) {
     EXPECT_FALSE(OVI_InitFallbackFontFromMemory("global.ttf", dejavu_.data(), 100));
     EXPECT_TRUE(Logged("InitializeGlobalFont::FT_New_Face error"));
     EXPECT_FALSE(OVI_FallbackFontAvailable());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FontTest, KerningBeyondASignedByteIsClampedNotWrapped) {
+    // Two 300-pixel-wide glyphs with one solid column at their outer edges: the gap is 598 pixels.
+    ScratchFont scratch("wide.mft");
+    OVI_ResetFontGlyphs(&scratch.font, 256);
+    scratch.font.size = 4;
+    for (uint32_t code : {65u, 66u}) {
+        ovFontGlyph& glyph = scratch.font.glyphs[code];
+        ASSERT_TRUE(OVI_AllocateGlyphPixels(&glyph, 300, 2));
+        for (int row = 0; row < 2; ++row) glyph.image.pixels[(row * 300 + (code == 65 ? 0 : 299)) * 4 + 3] = 255;
+    }
+    OVI_FinishGeneratedGlyphs(&scratch.font);
+    OVI_DetermineKernPairs(&scratch.font, 0.75f);
+    EXPECT_EQ(scratch.font.glyphs[66].kerning[65], -120);
+    EXPECT_TRUE(Logged("Sanity check fail: OVI_DetermineKernPairs for chars #65 and #66"));
+}
+
+// Slow reads: a second thread asking for a font that is still loading waits for the whole font.
+std::atomic<int> g_slow_reads{0};
+int32_t OV_CALL SlowRead(void* buffer, int32_t bytes, ovFileHandle* handle) {
+    ++g_slow_reads;
+    sys::SleepMilliseconds(30);
+    return bitmap_test::FakeReadFile(buffer, bytes, handle);
+}
+
+TEST_F(FontFileTest, AFontIsVisibleToOtherThreadsOnlyWhenLoaded) {
+    MftBytes f;
+    f.Header(6, "UTF-8", 1, 9, 3);
+    f.U32(2);
+    for (uint32_t code : {65u, 66u}) {
+        f.U32(code); f.U16(0); f.U16(0); f.U16(5); f.U8(0); f.U16(0); f.U16(0);
+    }
+    Write("slow.mft", f.bytes);
+    ov->ReadFile = SlowRead;
+    ovFont* first = nullptr;
+    std::thread loader([&] { first = ov->LoadFont("slow.mft"); });
+    while (g_slow_reads.load() == 0) sys::SleepMilliseconds(1);
+    ovFont* second = ov->LoadFont("slow.mft");
+    loader.join();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(second->glyph_count, 2);
+    EXPECT_EQ(second->size, 9);
 }
 
 }  // namespace
