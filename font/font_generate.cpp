@@ -155,6 +155,177 @@ void ApplyEffect(ovFont* font, const ovDataNode* node) {
     }
 }
 
+// Glyphs side by side on a sheet: columns with a visible pixel form blocks, a glyph spans one or more
+// blocks. Fills the font's glyphs from the `glyphs` nodes; false (with its report) when the sheet
+// and the list disagree.
+bool ExtractSheetGlyphs(ovFont* font, ovBitmap* sheet, const ovDataArray* nodes, int32_t scaled_spacing, float caller_scale) {
+    const char* name = font->name ? font->name : "unknown";
+    const int32_t width = sheet->pixel_width, height = sheet->pixel_height;
+    OVI_BleedTransparentPixels(sheet->pixels, width, height);
+    auto alpha = [&](int32_t x, int32_t y) { return sheet->pixels[(static_cast<size_t>(y) * width + x) * 4 + 3]; };
+    int32_t first_row = -1, last_row = -1;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            if (alpha(x, y) > 0) {
+                if (first_row < 0) first_row = y;
+                last_row = y;
+                break;
+            }
+        }
+    }
+    if (first_row < 0) {
+        ov->ShowPopup(OV_LOG_WARNING, "No pixels found in font '%s' input bitmap.", name);
+        return false;
+    }
+    std::vector<uint8_t> used(static_cast<size_t>(width), 0);
+    for (int32_t x = 0; x < width; ++x) {
+        for (int32_t y = first_row; y <= last_row && !used[x]; ++y) used[x] = alpha(x, y) > 0;
+    }
+    int32_t cursor = 0;
+    for (int32_t n = 0; n < nodes->node_count; ++n) {
+        const ovDataNode* node = nodes->nodes[n];
+        if (!node->id) {
+            ov->ShowPopup(OV_LOG_WARNING, "No id defined for glyph #%d in font '%s'", n, name);
+            continue;
+        }
+        const int32_t id = std::atoi(node->id);
+        if (id < 32 || id > 255) {
+            ov->ShowPopup(OV_LOG_WARNING, "Font '%s' Glyph #%d index %d is out of bounds", name, n, id);
+            continue;
+        }
+        ovFontGlyph& glyph = font->glyphs[id];
+        const char* spacing_text = OVI_GetParameter(node, "spacing");
+        const float spacing = spacing_text ? static_cast<float>(std::atof(spacing_text)) : 0.0f;
+        int32_t f = static_cast<int32_t>(spacing * caller_scale + 0.5f);
+        if (spacing > 0 && f < 1) f = 1;
+        const char* span_text = OVI_GetParameter(node, "span");
+        const int32_t span = span_text ? std::atoi(span_text) : 1;
+        if (span == 0) {
+            glyph.x_offset = 0;
+            glyph.advance = static_cast<int16_t>(scaled_spacing + f);
+            continue;
+        }
+        // Empty columns up to the right edge count as the end of the sheet too.
+        while (cursor < width && !used[cursor]) ++cursor;
+        if (cursor >= width) {
+            ov->ShowPopup(OV_LOG_WARNING, "Input bitmap for '%s' contains %d glyphs LESS than the XML definition file!", name,
+                          nodes->node_count - n);
+            return false;
+        }
+        const int32_t start = cursor;
+        for (int32_t block = 0; block < span && cursor < width; ++block) {
+            while (cursor < width && !used[cursor]) ++cursor;
+            while (cursor < width && used[cursor]) ++cursor;
+        }
+        const int32_t end = cursor;  // one past the glyph's last column
+        int32_t top = -1, bottom = -1;
+        for (int32_t y = first_row; y <= last_row; ++y) {
+            for (int32_t x = start; x < end; ++x) {
+                if (alpha(x, y) > 0) {
+                    if (top < 0) top = y;
+                    bottom = y + 1;
+                    break;
+                }
+            }
+        }
+        if (bottom <= top) {
+            ov->ShowPopup(OV_LOG_WARNING,
+                          "Sanity check failed for glyph (%d/%d): glyph_end_y <= glyph_start_y (%d <= %d). X0=%d X1=%d. Hint: "
+                          "check the (\") character on different inputs.",
+                          n, id, bottom, top, start, end);
+            return false;
+        }
+        if (!OVI_AllocateGlyphPixels(&glyph, end - start, bottom - top)) return false;
+        for (int32_t y = top; y < bottom; ++y) {
+            std::memcpy(glyph.image.pixels + static_cast<size_t>(y - top) * (end - start) * 4,
+                        sheet->pixels + (static_cast<size_t>(y) * width + start) * 4, static_cast<size_t>(end - start) * 4);
+        }
+        glyph.x_offset = 0;
+        glyph.y_offset = static_cast<int16_t>(top - first_row);
+        glyph.advance = static_cast<int16_t>((end - start) + scaled_spacing + f);
+    }
+    int32_t left_over = 0;
+    for (int32_t x = cursor; x < width; ++x) {
+        if (used[x] && (x == cursor || !used[x - 1])) ++left_over;
+    }
+    if (left_over > 0) {
+        ov->ShowPopup(OV_LOG_WARNING,
+                      "Input bitmap for '%s' has %d unused pixel blocks - all glyphs may not have been read properly! Hint: "
+                      "check the (\") character on different inputs.",
+                      name, left_over);
+    }
+    return true;
+}
+
+// The glyph sheet: the INPUT node closest to the generation scale, loaded and resized to it.
+bool GenerateFromSheet(ovFont* font, const ovDataArray* settings, const ovDataArray* nodes, const std::string& source_name,
+                       float scale, int32_t scaled_spacing, float caller_scale) {
+    const char* bad_settings = "Array 'settings' is missing or has bad parms - see specifications.";
+    const char* bad_glyphs = "Array 'glyphs' is missing or has bad parms - see specifications.";
+    const ovDataNode* chosen = nullptr;
+    float chosen_scale = 1.0f;
+    bool exact = false;
+    for (int32_t n = 0; n < settings->node_count && !exact; ++n) {
+        const ovDataNode* node = settings->nodes[n];
+        if (!node->id || std::strncmp(node->id, "INPUT", 5) != 0) continue;
+        float node_scale = 1.0f;
+        if (node->id[5] == '@') {
+            std::string text;
+            for (const char* c = node->id + 6; *c; ++c) {
+                if (*c != 'x' && *c != 'X') text += *c;
+            }
+            node_scale = ParseScale(text.c_str());
+        } else if (node->id[5] != 0) {
+            continue;
+        }
+        if (std::fabs(node_scale - scale) < 0.01f) {
+            chosen = node;
+            chosen_scale = node_scale;
+            exact = true;
+        } else if (!chosen || (node_scale > chosen_scale && scale > chosen_scale)) {
+            chosen = node;
+            chosen_scale = node_scale;
+        }
+    }
+    if (!chosen) return false;
+    if (!exact) ov->Log("Selecting bitmap input '%s' for scale %.2fx (closest match).", chosen->id, static_cast<double>(scale));
+    float adjusted = chosen_scale > 0.0f ? scale / chosen_scale : 1.0f;
+    if (std::fabs(adjusted - 1.0f) < 0.01f) adjusted = 1.0f;
+    ov->Log("Adjusted scale with %s is %g.", chosen->id, static_cast<double>(adjusted));
+    const char* file = OVI_GetParameter(chosen, "bitmap");
+    std::string path = file ? file : "";
+    if (!OVI_FileExists(path.c_str())) path = FolderOf(source_name.c_str()) + "/" + path;
+    ovBitmap sheet;
+    std::memset(&sheet, 0, sizeof sheet);
+    ImageLoaderImp* loader = OVI_GetImageLoader();
+    if (!file || !loader || !loader->LoadImage(&sheet, path.c_str()) || !sheet.pixels) {
+        ov->ShowPopup(OV_LOG_WARNING, "Unable to open image file '%s'. Make sure the file '%s' exist.", file ? file : "",
+                      path.c_str());
+        ov->ShowPopup(OV_LOG_WARNING, "Failed to generate font from source '%s': %s", source_name.c_str(), bad_settings);
+        if (loader) loader->FreeImagePixels(&sheet);
+        return false;
+    }
+    if (std::fabs(adjusted - 1.0f) >= 1e-6f) {
+        ovBitmap resized;
+        std::memset(&resized, 0, sizeof resized);
+        if (OVI_CreateImageResized(&resized, &sheet, static_cast<int32_t>(sheet.pixel_width * adjusted),
+                                   static_cast<int32_t>(sheet.pixel_height * adjusted))) {
+            loader->FreeImagePixels(&sheet);
+            sheet = resized;
+        }
+    }
+    OVI_ResetFontGlyphs(font, 256);
+    font->utf8 = 0;
+    const bool extracted = nodes && ExtractSheetGlyphs(font, &sheet, nodes, scaled_spacing, caller_scale);
+    free(sheet.pixels);
+    free(sheet.name);
+    if (!extracted) {
+        ov->ShowPopup(OV_LOG_WARNING, "Failed to generate font from source '%s': %s", source_name.c_str(), bad_glyphs);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool OVI_CreateFontGlyphBitmapsFromTTF(const char* file, ovFont* font, int32_t size, const char* style) {
@@ -442,9 +613,7 @@ bool OVI_GenerateFontFromSource(ovFont* font, float caller_scale) {
             }
         }
     } else if (sheet) {
-        ov->ShowPopup(OV_LOG_WARNING, "Failed to generate font from source '%s': %s", source_name.c_str(),
-                      "Array 'glyphs' is missing or has bad parms - see specifications.");
-        return false;
+        if (!GenerateFromSheet(font, settings, glyph_nodes, source_name, scale, scaled_spacing, caller_scale)) return false;
     }
     OVI_FinishGeneratedGlyphs(font);
     if (!(tags && std::strstr(tags, "DISABLE_KERN_PAIRING"))) OVI_DetermineKernPairs(font, threshold);

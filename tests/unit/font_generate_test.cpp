@@ -245,3 +245,78 @@ TEST_F(FontFileTest, AFontIsVisibleToOtherThreadsOnlyWhenLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sheet of 20 x 6 pixels: 'A' in columns 1-3 (rows 1-4), the double quote as two strokes in columns
+// 6 and 8 (rows 1-2), 'B' in columns 11-13 (rows 2-5).
+void WriteSheet(const std::string& path) {
+    ovBitmap sheet;
+    std::memset(&sheet, 0, sizeof sheet);
+    sheet.width = sheet.pixel_width = 20;
+    sheet.height = sheet.pixel_height = 6;
+    std::vector<uint8_t> pixels(20 * 6 * 4, 0);
+    auto set = [&](int x0, int x1, int y0, int y1) {
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                uint8_t* p = &pixels[(y * 20 + x) * 4];
+                p[0] = p[1] = p[2] = p[3] = 255;
+            }
+        }
+    };
+    set(1, 3, 1, 4);
+    set(6, 6, 1, 2);
+    set(8, 8, 1, 2);
+    set(11, 13, 2, 5);
+    sheet.pixels = pixels.data();
+    sheet.flags = OV_BITMAP_FLAG_ALPHA;
+    ASSERT_TRUE(OVI_WritePngFile(&sheet, path.c_str()));
+}
+
+TEST_F(GenerateTest, GlyphSheetsSplitIntoBlocksAndSpans) {
+    WriteSheet(folder_ + "fonts/sheet.png");
+    struct Case {
+        const char* name;
+        const char* glyphs;
+        bool generated;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"fonts/sheet1.mft", "<node id=\"65\"/><node id=\"34\" span=\"2\"/><node id=\"66\" spacing=\"2\"/>", true, nullptr},
+        {"fonts/sheet2.mft", "<node id=\"65\"/><node id=\"34\"/><node id=\"66\"/>", true, "has 1 unused pixel blocks"},
+        {"fonts/sheet3.mft", "<node id=\"65\"/><node id=\"34\" span=\"2\"/><node id=\"66\"/><node id=\"67\"/>", false,
+         "contains 1 glyphs LESS than the XML definition file!"},
+        {"fonts/sheet4.mft", "<node id=\"65\"/><node id=\"300\"/>", true, "Glyph #1 index 300 is out of bounds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        WriteText(std::string(c.name) + ".xml", kDeclaration +
+                                                    "<root><array id=\"settings\"><node id=\"INPUT\" bitmap=\"sheet.png\"/>"
+                                                    "<node id=\"SPACING\" value=\"1\"/>"
+                                                    "<node id=\"TAGS\" value=\"DISABLE_KERN_PAIRING\"/>"
+                                                    "</array><array id=\"glyphs\">" +
+                                                    c.glyphs + "</array></root>");
+        ovFont* font = ov->LoadFont(c.name);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(!Logged("Unable to load font"), c.generated) << AllLines();
+        if (c.message) {
+            EXPECT_TRUE(Logged(c.message)) << AllLines();
+        }
+        if (!c.generated) continue;
+        const ovFontGlyph& a = font->glyphs['A'];
+        EXPECT_EQ(a.image.width, 3);
+        EXPECT_EQ(a.image.height, 4);
+        EXPECT_EQ(a.advance, 3 + 1);
+        EXPECT_EQ(font->size, 4);
+        EXPECT_EQ(font->baseline, 2);
+        if (std::string(c.name) == "fonts/sheet1.mft") {
+            EXPECT_EQ(font->glyphs['"'].image.width, 3);
+            EXPECT_EQ(font->glyphs['"'].image.height, 2);
+            EXPECT_EQ(font->glyphs['B'].y_offset - a.y_offset, 1);
+            EXPECT_EQ(font->glyphs['B'].advance, 3 + 1 + 2);
+        }
+    }
+}
+
+}  // namespace
