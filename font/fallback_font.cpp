@@ -1,0 +1,204 @@
+// The global TrueType fallback font: one face kept open for the run, rendering characters a bitmap
+// font lacks at that font's size. Rendered glyphs are cached per font and dropped with the font.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "core/core.h"
+#include "font/font.h"
+#include "image/image_loader.h"
+#include "resources/bitmap_registry.h"
+#include "resources/upload_queue.h"
+#include "core/subsystems.h"
+#include "system/system.h"
+
+namespace {
+
+struct FallbackCache {
+    ovFont* font;
+    std::vector<ovFontGlyph*> glyphs;
+};
+
+struct FallbackFont {
+    bool available = false;
+    std::vector<FallbackCache> caches;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    char file_name[32] = {0};
+    uint8_t* data = nullptr;
+    size_t size = 0;
+};
+
+FallbackFont g_fallback;
+
+void FreeGlyph(ovFontGlyph* glyph) {
+    if (glyph->image.hardware.loaded) OVI_CallRendererToFreeBitmap(&glyph->image.hardware);
+    free(glyph->image.pixels);
+    free(glyph->image.name);
+    free(glyph->kerning);
+    delete glyph;
+}
+
+ovFontGlyph* RenderGlyph(uint32_t code, float size) {
+    ov->LogLevel(OV_LOG_INFO, "Adding glyph unicode %d.", static_cast<int>(code));
+    long pixels = std::lround(size);
+    if (pixels < 1) pixels = 1;
+    if (pixels > 65535) pixels = 65535;
+    FT_Error error = FT_Set_Pixel_Sizes(g_fallback.face, static_cast<FT_UInt>(pixels), static_cast<FT_UInt>(pixels));
+    if (error) ov->LogLevel(OV_LOG_WARNING, "GenerateGlobalFontGlyph::FT_Set_Pixel_Sizes error %d", error);
+    FT_Set_Transform(g_fallback.face, nullptr, nullptr);
+    auto* glyph = new ovFontGlyph();
+    glyph->code = code;
+    error = FT_Load_Char(g_fallback.face, code, FT_LOAD_RENDER);
+    if (error) {
+        ov->LogLevel(OV_LOG_WARNING, "GenerateGlobalFontGlyph::FT_Load_Char unicode %d error %d", static_cast<int>(code),
+                     error);
+        return glyph;
+    }
+    const FT_GlyphSlot slot = g_fallback.face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    const int32_t width = static_cast<int32_t>(bitmap.width), height = static_cast<int32_t>(bitmap.rows);
+    if (width > 0 && height > 0 && bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && OVI_AllocateGlyphPixels(glyph, width, height)) {
+        for (int32_t row = 0; row < height; ++row) {
+            const uint8_t* source = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+            uint8_t* target = glyph->image.pixels + static_cast<size_t>(row) * width * 4;
+            for (int32_t x = 0; x < width; ++x) {
+                const int32_t alpha = static_cast<int32_t>(source[x] * 1.5f);
+                target[x * 4] = target[x * 4 + 1] = target[x * 4 + 2] = 255;
+                target[x * 4 + 3] = static_cast<uint8_t>(alpha > 255 ? 255 : alpha);
+            }
+        }
+    }
+    glyph->y_offset = static_cast<int16_t>(static_cast<int32_t>(size - static_cast<float>(slot->bitmap_top)));
+    const bool wide_stop = code == 0x3002 || code == 0xFF0C;
+    glyph->advance = static_cast<int16_t>(glyph->image.width + static_cast<int32_t>((wide_stop ? 0.4f : 0.025f) * size) + 1);
+    return glyph;
+}
+
+void Upload(ovFontGlyph* glyph) {
+    if (!glyph->image.pixels || !ovCore.renderer || !OVI_OnRendererThread()) return;
+    if (!glyph->image.name) glyph->image.name = strdup("fallback glyph");
+    OVI_CallRendererToLoadBitmap(&glyph->image);
+}
+
+}  // namespace
+
+bool OVI_FallbackFontAvailable() { return g_fallback.available; }
+
+bool OVI_InitFallbackFontFromMemory(const char* name, const uint8_t* data, size_t size) {
+    OVI_ShutdownFallbackFont();
+    const uint32_t start = sys::Milliseconds();
+    std::snprintf(g_fallback.file_name, sizeof g_fallback.file_name, "%s", name ? name : "");
+    FT_Error error = FT_Init_FreeType(&g_fallback.library);
+    if (error) {
+        // Without a library there is nothing to open a face with: the fallback stays unavailable.
+        ov->LogLevel(OV_LOG_WARNING, "InitializeGlobalFont::FT_Init_FreeType error %d", error);
+        g_fallback.library = nullptr;
+        return false;
+    }
+    g_fallback.data = static_cast<uint8_t*>(malloc(size ? size : 1));
+    if (!g_fallback.data) return false;
+    std::memcpy(g_fallback.data, data, size);
+    g_fallback.size = size;
+    error = FT_New_Memory_Face(g_fallback.library, g_fallback.data, static_cast<FT_Long>(size), 0, &g_fallback.face);
+    if (error) {
+        ov->LogLevel(OV_LOG_WARNING, "InitializeGlobalFont::FT_New_Face error %d. Does the font file and path '%s' exist?",
+                     error, g_fallback.file_name);
+        g_fallback.face = nullptr;
+        OVI_ShutdownFallbackFont();
+        return false;
+    }
+    error = FT_Select_Charmap(g_fallback.face, FT_ENCODING_UNICODE);
+    if (error) {
+        ov->LogLevel(OV_LOG_WARNING, "InitializeGlobalFont::FT_Select_Charmap error %d", error);
+        OVI_ShutdownFallbackFont();
+        return false;
+    }
+    ov->Log("TrueType font '%s' rendering initialized. (%d msecs)", g_fallback.file_name,
+            static_cast<int>(sys::Milliseconds() - start));
+    g_fallback.available = true;
+    return true;
+}
+
+void OVI_ShutdownFallbackFont() {
+    for (FallbackCache& cache : g_fallback.caches) {
+        for (ovFontGlyph* glyph : cache.glyphs) FreeGlyph(glyph);
+    }
+    g_fallback.caches.clear();
+    if (g_fallback.face) FT_Done_Face(g_fallback.face);
+    if (g_fallback.library) FT_Done_FreeType(g_fallback.library);
+    free(g_fallback.data);
+    g_fallback.face = nullptr;
+    g_fallback.library = nullptr;
+    g_fallback.data = nullptr;
+    g_fallback.size = 0;
+    g_fallback.available = false;
+}
+
+ovFontGlyph* OVI_FallbackGlyph(ovFont* font, uint32_t code) {
+    if (!g_fallback.available || !font) return nullptr;
+    FallbackCache* cache = nullptr;
+    for (FallbackCache& candidate : g_fallback.caches) {
+        if (candidate.font == font) cache = &candidate;
+    }
+    if (!cache) {
+        g_fallback.caches.push_back(FallbackCache{font, {}});
+        cache = &g_fallback.caches.back();
+    }
+    for (ovFontGlyph* glyph : cache->glyphs) {
+        if (glyph->code == code) return glyph;
+    }
+    ovFontGlyph* glyph = RenderGlyph(code, static_cast<float>(font->size));
+    Upload(glyph);
+    cache->glyphs.push_back(glyph);
+    return glyph;
+}
+
+void OVI_DropFallbackCache(ovFont* font) {
+    for (size_t i = 0; i < g_fallback.caches.size(); ++i) {
+        if (g_fallback.caches[i].font != font) continue;
+        for (ovFontGlyph* glyph : g_fallback.caches[i].glyphs) FreeGlyph(glyph);
+        g_fallback.caches.erase(g_fallback.caches.begin() + static_cast<ptrdiff_t>(i));
+        return;
+    }
+}
+
+int32_t OVI_FallbackCacheSize(const ovFont* font) {
+    for (const FallbackCache& cache : g_fallback.caches) {
+        if (cache.font == font) return static_cast<int32_t>(cache.glyphs.size());
+    }
+    return 0;
+}
+
+void OVI_FreeFallbackTextures() {
+    for (FallbackCache& cache : g_fallback.caches) {
+        for (ovFontGlyph* glyph : cache.glyphs) {
+            if (glyph->image.hardware.loaded) OVI_CallRendererToFreeBitmap(&glyph->image.hardware);
+        }
+    }
+}
+
+void OVI_ReuploadFallbackTextures() {
+    for (FallbackCache& cache : g_fallback.caches) {
+        for (ovFontGlyph* glyph : cache.glyphs) {
+            if (!glyph->image.hardware.loaded) Upload(glyph);
+        }
+    }
+}
+
+void OVI_CreateFallbackFont() {
+    const char* name = "global.ttf";
+    uint8_t* data = nullptr;
+    size_t size = 0;
+    if (!OVI_ReadWholeFile(name, &data, &size)) {
+        name = "fonts/global.ttf";
+        if (!OVI_ReadWholeFile(name, &data, &size)) return;
+    }
+    OVI_InitFallbackFontFromMemory(name, data, size);
+    free(data);
+}
