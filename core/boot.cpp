@@ -223,6 +223,7 @@ bool OVI_RendererInitialize() {
         ovCore.screen.native_height = ovCore.current.height;
     }
     OVI_RestoreGpuResources();
+    OVI_RestoreFontGpuResources();
     ovCore.renderer_ready = true;
     OVI_RendererStarted();
     return true;
@@ -233,6 +234,7 @@ void OVI_RendererShutdown() {
     if (!ovCore.renderer) return;
     OVI_RendererStopping();
     OVI_FreeGpuResources();
+    OVI_FreeFontGpuResources();
     ovCore.renderer->Shutdown();
     ovCore.renderer_ready = false;
 }

@@ -42,5 +42,8 @@ void OVI_UpdateSound();
 void OVI_SoundAfterFrame();
 void OVI_ShutdownSound();
 
-// Fonts: the global fallback font (initialisation).
+// Fonts: the global fallback font (initialisation); atlas and fallback-glyph textures around
+// renderer stop and start.
 void OVI_CreateFallbackFont();
+void OVI_FreeFontGpuResources();
+void OVI_RestoreFontGpuResources();

@@ -44,4 +44,6 @@ void OVI_ShutdownSound() {}
 
 #ifndef ORVEK_HAVE_FONTS
 void OVI_CreateFallbackFont() {}
+void OVI_FreeFontGpuResources() {}
+void OVI_RestoreFontGpuResources() {}
 #endif

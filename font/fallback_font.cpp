@@ -202,3 +202,8 @@ void OVI_CreateFallbackFont() {
     OVI_InitFallbackFontFromMemory(name, data, size);
     free(data);
 }
+
+// Renderer stop and start: every font atlas and fallback glyph gives its texture back, and gets a
+// new one once the renderer runs again.
+void OVI_FreeFontGpuResources() { OVI_FreeFontTextures(); }
+void OVI_RestoreFontGpuResources() { OVI_RecreateFontTextures(); }

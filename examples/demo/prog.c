@@ -1,4 +1,5 @@
-/* The Orvek demo game. It draws rectangles, lines and a render target drawn back as sprites, with a
+/* The Orvek demo game. It draws text (with colour and image tags, and letters from the fallback
+ * font), rectangles, lines and a render target drawn back as sprites, with a
  * many-sprites mode (key M) for measuring, reports its frame rate once a second, plays a click where
  * the player clicks, loops music and cross-fades to the other track on key T, and quits on Escape or
  * when the window is closed. Built against orvek.h alone, as every game is. */
@@ -14,11 +15,16 @@ static float spin;
 static ovSound* click;     /* sounds/click.wav */
 static ovSound* music[2];  /* sounds/music-a.ogg, sounds/music-b.ogg */
 static int track;
+static int frames_total;
+static ovFont* title_font; /* 8-bit font with a colour gradient, from fonts/title.mft */
+static ovFont* ui_font;    /* UTF-8 font; letters it lacks come from fonts/global.ttf */
 
 static bool OV_CALL demo_init(void) {
     ov = program->ov; /* the engine stores its table in the descriptor after loading */
     ov->Log("Demo: started.");
     target = ov->CreateBitmap("demo_target", 64, 64, OV_BITMAP_RENDER_TARGET);
+    title_font = ov->GetFont("fonts/title.mft");
+    ui_font = ov->GetFont("fonts/ui.mft");
     click = ov->GetSound("sounds/click");
     music[0] = ov->GetSound("sounds/music-a");
     music[1] = ov->GetSound("sounds/music-b");
@@ -31,6 +37,8 @@ static void OV_CALL demo_shutdown(void) {
     ov->ReleaseSound(click);
     ov->ReleaseSound(music[0]);
     ov->ReleaseSound(music[1]);
+    ov->ReleaseFont(title_font);
+    ov->ReleaseFont(ui_font);
     ov->Log("Demo: finished.");
 }
 
@@ -61,6 +69,26 @@ static void paint_target(void) {
     ov->PopRenderTarget();
 }
 
+static void draw_text(void) {
+    float white = 1.0f, no_wrap = 0.0f;
+    ++frames_total;
+    ov->SetColor(&white, &white, &white);
+    ov->SetAlpha(&white);
+    ov->SetTextWrapWidth(&no_wrap); /* below 0.1: no wrapping */
+    ov->SetTextAlignment(OV_ALIGN_HCENTER);
+    ov->DrawText(title_font, 760.0f, 40.0f, "Orvek Demo");
+    ov->SetTextAlignment(OV_ALIGN_LEFT);
+    ov->DrawText(ui_font, 580.0f, 150.0f, "Frames: %d", frames_total);
+    /* Greek, Cyrillic and Latin-1 letters the UTF-8 font lacks: drawn from the fallback font. */
+    ov->DrawText(ui_font, 580.0f, 190.0f, "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC, "
+                                          "\xD0\x9A\xD0\xB8\xD1\x80\xD0\xB8\xD0\xBB\xD0\xBB\xD0\xB8\xD1\x86\xD0\xB0, "
+                                          "\xC3\x86r\xC3\xB8sk\xC3\xB8""bing");
+    ov->DrawText(ui_font, 580.0f, 230.0f, "|ff4040|Red |40ff40|green |4080ff|blue |ffffff|and a star "
+                                          "|i 'fonts/star' scale=1| here");
+    ov->SetColor(&white, &white, &white);
+    ov->SetAlpha(&white);
+}
+
 static void OV_CALL demo_draw(float time_step) {
     int i;
     float x, y, scale = 1.0f;
@@ -86,6 +114,7 @@ static void OV_CALL demo_draw(float time_step) {
             ov->DrawBitmap(target, &x, &y);
         }
     }
+    draw_text();
 }
 
 /* Keeps the window at a size every desktop shows; the engine asks before it opens the window. */
