@@ -84,6 +84,7 @@ void Upload(ovFontGlyph* glyph) {
     if (!glyph->image.pixels || !ovCore.renderer || !OVI_OnRendererThread()) return;
     if (!glyph->image.name) glyph->image.name = strdup("fallback glyph");
     OVI_CallRendererToLoadBitmap(&glyph->image);
+    glyph->image.state = glyph->image.hardware.loaded ? OV_BITMAP_STATE_READY : OV_BITMAP_STATE_NOT_LOADED;
 }
 
 }  // namespace

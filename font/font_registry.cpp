@@ -150,6 +150,8 @@ void GiveGlyphsAtlasTexture(ovFont* font) {
         hardware.texture_width = font->atlas.hardware.texture_width;
         hardware.texture_height = font->atlas.hardware.texture_height;
         hardware.loaded = font->atlas.hardware.loaded;
+        // The draw calls take only ready bitmaps with a texture.
+        font->glyphs[i].image.state = hardware.loaded ? OV_BITMAP_STATE_READY : OV_BITMAP_STATE_NOT_LOADED;
     }
 }
 
