@@ -1,8 +1,8 @@
 /* The Orvek demo game. It draws text (with colour and image tags, and letters from the fallback
- * font), rectangles, lines and a render target drawn back as sprites, with a
- * many-sprites mode (key M) for measuring, reports its frame rate once a second, plays a click where
- * the player clicks, loops music and cross-fades to the other track on key T, and quits on Escape or
- * when the window is closed. Built against orvek.h alone, as every game is. */
+ * font), rectangles, lines and a render target drawn back as sprites, with a many-sprites mode (key M)
+ * for measuring; reports its frame rate once a second; plays a click and spawns a spinning sprite
+ * where the player clicks; loops music and cross-fades to the other track on key T; and quits on
+ * Escape or when the window is closed. Built against orvek.h alone, as every game is. */
 #include "orvek.h"
 
 static ovProgramDescriptor* program;
@@ -16,6 +16,9 @@ static ovSound* click;     /* sounds/click.wav */
 static ovSound* music[2];  /* sounds/music-a.ogg, sounds/music-b.ogg */
 static int track;
 static int frames_total;
+static float spawned[64][2];  /* where the player clicked: a sprite appears there */
+static int spawn_count;
+static int next_spawn;        /* the oldest sprite makes room once all 64 exist */
 static ovFont* title_font; /* 8-bit font with a colour gradient, from fonts/title.mft */
 static ovFont* ui_font;    /* UTF-8 font; letters it lacks come from fonts/global.ttf */
 
@@ -114,6 +117,11 @@ static void OV_CALL demo_draw(float time_step) {
             ov->DrawBitmap(target, &x, &y);
         }
     }
+    for (i = 0; target && i < spawn_count; ++i) {
+        x = spawned[i][0] - 32.0f;
+        y = spawned[i][1] - 32.0f;
+        ov->DrawBitmapRotatedScaled(target, &x, &y, &spin, &scale);
+    }
     draw_text();
 }
 
@@ -135,6 +143,10 @@ static ovEventWord OV_CALL demo_event(ovEventWord type, ovEventWord w1, ovEventW
     if (type == OV_EVENT_BUTTON_DOWN && (w4 & 0xFFFF) == 510) {
         ov->Log("Demo: click at %d, %d.", (int)w2, (int)w3);
         ov->PlaySound(click, 0.8f, 0.0f, 1.0f);
+        spawned[next_spawn][0] = (float)w2;
+        spawned[next_spawn][1] = (float)w3;
+        next_spawn = (next_spawn + 1) % 64;
+        if (spawn_count < 64) ++spawn_count;
     }
     if (type == OV_EVENT_PARAMETER_CHECK) {
         ovParameters* parameters = (ovParameters*)w2;
