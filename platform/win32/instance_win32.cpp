@@ -28,7 +28,8 @@ BOOL CALLBACK ActivateIfTitleMatches(HWND window, LPARAM parameter) {
     GetWindowTextA(window, title, sizeof title);
     if (strcmp(title, search->title) != 0) return TRUE;
     SetForegroundWindow(window);
-    ShowWindow(window, SW_RESTORE);
+    // Asynchronous: a first instance that hangs must not hang this one as well.
+    ShowWindowAsync(window, SW_RESTORE);
     search->found = true;
     return FALSE;
 }
