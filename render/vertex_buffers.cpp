@@ -138,16 +138,21 @@ void OV_CALL OV_ReleaseVertexBuffer(ovVertexBuffer* buffer) {
     std::free(buffer);
 }
 
-bool OV_CALL OV_LockVertexBuffer(ovVertexBuffer* buffer) {
-    if (!buffer) return false;
-    buffer->data = Renderer()->LockVertexBuffer(static_cast<VertexBufferImp*>(buffer->renderer_buffer));
-    buffer->locked = buffer->data != nullptr;
+// Frame statistics count program buffer locks by kind.
+static void CountBufferLock(bool dynamic) {
     ovDrawStatistics& stats = OVI_Batcher().statistics;
-    if (buffer->dynamic) {
+    if (dynamic) {
         ++stats.dynamic_buffer_locks;
     } else {
         ++stats.static_buffer_locks;
     }
+}
+
+bool OV_CALL OV_LockVertexBuffer(ovVertexBuffer* buffer) {
+    if (!buffer) return false;
+    buffer->data = Renderer()->LockVertexBuffer(static_cast<VertexBufferImp*>(buffer->renderer_buffer));
+    buffer->locked = buffer->data != nullptr;
+    CountBufferLock(buffer->dynamic != 0);
     return buffer->locked != 0;
 }
 
@@ -187,12 +192,7 @@ bool OV_CALL OV_LockIndexBuffer(ovIndexBuffer* buffer) {
     buffer->data = static_cast<uint16_t*>(
         Renderer()->LockIndexBuffer(static_cast<IndexBufferImp*>(buffer->renderer_buffer)));
     buffer->locked = buffer->data != nullptr;
-    ovDrawStatistics& stats = OVI_Batcher().statistics;
-    if (buffer->dynamic) {
-        ++stats.dynamic_buffer_locks;
-    } else {
-        ++stats.static_buffer_locks;
-    }
+    CountBufferLock(buffer->dynamic != 0);
     return buffer->locked != 0;
 }
 

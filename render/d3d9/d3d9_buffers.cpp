@@ -134,19 +134,42 @@ void RendImpD3D9::FreeIndexBuffer(IndexBufferImp* buffer) {
     free(buffer);
 }
 
+namespace {
+
+// Vertex and index buffers lock alike: the shadow copy when there is one (copied to the device at
+// unlock), else the device buffer itself, discarded when it is rewritten every frame.
+template <typename Object>
+void* LockBufferData(ovD3D9Buffer* data, bool dynamic) {
+    if (data->shadow) return data->shadow;
+    void* memory = nullptr;
+    if (FAILED(static_cast<Object*>(data->buffer)->Lock(0, 0, &memory, dynamic ? D3DLOCK_DISCARD : 0))) return nullptr;
+    data->locked_pointer = memory;
+    return memory;
+}
+
+template <typename Object>
+void UnlockBufferData(ovD3D9Buffer* data) {
+    auto* object = static_cast<Object*>(data->buffer);
+    if (data->shadow) {
+        void* memory = nullptr;
+        if (SUCCEEDED(object->Lock(0, 0, &memory, data->pool == D3DPOOL_DEFAULT ? D3DLOCK_DISCARD : 0))) {
+            memcpy(memory, data->shadow, data->size);
+            object->Unlock();
+        }
+        return;
+    }
+    object->Unlock();
+    data->locked_pointer = nullptr;
+}
+
+}  // namespace
+
 void* RendImpD3D9::LockVertexBuffer(VertexBufferImp* buffer) {
     auto* data = buffer ? static_cast<ovD3D9Buffer*>(buffer->implementation) : nullptr;
     if (!data || !data->buffer) return nullptr;
     ++buffer->lock_count;
-    buffer->locked = true;
-    if (data->shadow) return data->shadow;
-    void* memory = nullptr;
-    DWORD flags = buffer->dynamic ? D3DLOCK_DISCARD : 0;
-    if (FAILED(static_cast<IDirect3DVertexBuffer9*>(data->buffer)->Lock(0, 0, &memory, flags))) {
-        buffer->locked = false;
-        return nullptr;
-    }
-    data->locked_pointer = memory;
+    void* memory = LockBufferData<IDirect3DVertexBuffer9>(data, buffer->dynamic != 0);
+    buffer->locked = memory != nullptr;
     return memory;
 }
 
@@ -154,32 +177,14 @@ void RendImpD3D9::UnlockVertexBuffer(VertexBufferImp* buffer) {
     auto* data = buffer ? static_cast<ovD3D9Buffer*>(buffer->implementation) : nullptr;
     if (!data) return;
     buffer->locked = false;
-    if (!data->buffer) return;
-    auto* object = static_cast<IDirect3DVertexBuffer9*>(data->buffer);
-    if (data->shadow) {
-        void* memory = nullptr;
-        if (SUCCEEDED(object->Lock(0, 0, &memory, data->pool == D3DPOOL_DEFAULT ? D3DLOCK_DISCARD : 0))) {
-            memcpy(memory, data->shadow, data->size);
-            object->Unlock();
-        }
-        return;
-    }
-    object->Unlock();
-    data->locked_pointer = nullptr;
+    if (data->buffer) UnlockBufferData<IDirect3DVertexBuffer9>(data);
 }
 
 void* RendImpD3D9::LockIndexBuffer(IndexBufferImp* buffer) {
     auto* data = buffer ? static_cast<ovD3D9Buffer*>(buffer->implementation) : nullptr;
     if (!data || !data->buffer) return nullptr;
-    buffer->locked = true;
-    if (data->shadow) return data->shadow;
-    void* memory = nullptr;
-    DWORD flags = buffer->dynamic ? D3DLOCK_DISCARD : 0;
-    if (FAILED(static_cast<IDirect3DIndexBuffer9*>(data->buffer)->Lock(0, 0, &memory, flags))) {
-        buffer->locked = false;
-        return nullptr;
-    }
-    data->locked_pointer = memory;
+    void* memory = LockBufferData<IDirect3DIndexBuffer9>(data, buffer->dynamic != 0);
+    buffer->locked = memory != nullptr;
     return memory;
 }
 
@@ -187,18 +192,7 @@ void RendImpD3D9::UnlockIndexBuffer(IndexBufferImp* buffer) {
     auto* data = buffer ? static_cast<ovD3D9Buffer*>(buffer->implementation) : nullptr;
     if (!data) return;
     buffer->locked = false;
-    if (!data->buffer) return;
-    auto* object = static_cast<IDirect3DIndexBuffer9*>(data->buffer);
-    if (data->shadow) {
-        void* memory = nullptr;
-        if (SUCCEEDED(object->Lock(0, 0, &memory, data->pool == D3DPOOL_DEFAULT ? D3DLOCK_DISCARD : 0))) {
-            memcpy(memory, data->shadow, data->size);
-            object->Unlock();
-        }
-        return;
-    }
-    object->Unlock();
-    data->locked_pointer = nullptr;
+    if (data->buffer) UnlockBufferData<IDirect3DIndexBuffer9>(data);
 }
 
 void RendImpD3D9::DrawIndexedTriangles(VertexBufferImp* vertices, int32_t vertex_count, IndexBufferImp* indices,
