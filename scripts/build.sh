@@ -7,7 +7,7 @@
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 which=${1:-all}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${ORVEK_JOBS:-$(nproc 2>/dev/null || echo 2)}  # ORVEK_JOBS limits parallel compiles on shared machines
 cache=${ORVEK_CACHE:-$HOME/.cache/orvek}
 
 if [ "$which" = host ] || [ "$which" = all ]; then
