@@ -1,0 +1,22 @@
+# Pictures drawn by the real Direct3D 9 renderer under Wine (Windows builds): the pictures test
+# program draws known scenes into render targets, reads them back and saves them as PNG files;
+# pictures_check.py then compares every pixel with what the scene must show, and the text picture
+# with a stored picture of the same string.
+if(ORVEK_WIN32)
+  set(pictures_run ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/pictures_run.py
+    --engine $<TARGET_FILE:orvek> --wine ${ORVEK_WINE_RUN})
+  set(pictures_check ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/pictures_check.py)
+
+  add_test(NAME e2e.pictures_d3d9 COMMAND ${pictures_run} --program $<TARGET_FILE:test_prog_pictures>
+    --res ${PROJECT_SOURCE_DIR}/examples/demo/res --res ${PROJECT_SOURCE_DIR}/tests/fixtures/pictures/res
+    --env ORVEK_RENDERER=d3d9
+    --expect "Direct3D9 device created."
+    --expect "pictures-prog: saved picture_clear.png"
+    --expect "pictures-prog: saved picture_triangles.png"
+    --expect "pictures-prog: saved picture_text.png"
+    --expect "pictures-prog: shutdown"
+    --absent "resource missing" --absent "[POPUP]"
+    -- ${pictures_check} scenes {game} ${PROJECT_SOURCE_DIR}/tests/fixtures/pictures/text_expected.png)
+  set_tests_properties(e2e.pictures_d3d9 PROPERTIES TIMEOUT 180 LABELS e2e
+    ENVIRONMENT "ORVEK_WINEPREFIX=${ORVEK_WINEPREFIX}")
+endif()

@@ -1,0 +1,376 @@
+#!/usr/bin/env python3
+"""Checks pictures the engine wrote against what they must show (standard library only).
+
+    pictures_check.py scenes GAME_FOLDER TEXT_EXPECTED_PNG
+        the picture_<scene>.png files of the pictures test program: every pixel is compared with
+        the colour the scene must have there; pixels next to a slanted or scaled edge, where the
+        rasteriser or the filter may go either way, are left out. picture_text.png is compared
+        with a stored picture of the same string, with a tolerance for filtering differences.
+    pictures_check.py demo SCREENSHOT_PNG
+        the demo's screenshot: the right size, not blank, the background, the first coloured
+        square and the title's white ink centred where the demo draws it.
+"""
+import math
+import struct
+import sys
+import zlib
+
+
+def read_png(path):
+    """(width, height, rows of (r, g, b, a) tuples) of an 8-bit RGB or RGBA, non-interlaced PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("%s: not a PNG file" % path)
+    offset = 8
+    compressed = b""
+    width = height = colour_type = None
+    while offset < len(data):
+        length, kind = struct.unpack(">I4s", data[offset:offset + 8])
+        body = data[offset + 8:offset + 8 + length]
+        offset += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour_type, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if depth != 8 or colour_type not in (2, 6) or interlace:
+                raise ValueError("%s: unsupported PNG layout" % path)
+        elif kind == b"IDAT":
+            compressed += body
+        elif kind == b"IEND":
+            break
+    channels = 4 if colour_type == 6 else 3
+    raw = zlib.decompress(compressed)
+    stride = width * channels
+    rows = []
+    previous = bytearray(stride)
+    position = 0
+    for _ in range(height):
+        kind = raw[position]
+        line = bytearray(raw[position + 1:position + 1 + stride])
+        position += 1 + stride
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + ((left + up) >> 1)) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                predictor = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
+                line[i] = (line[i] + predictor) & 0xFF
+        rows.append([tuple(line[x * channels:x * channels + 3]) + ((line[x * channels + 3],) if channels == 4 else (255,))
+                     for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+RED = (255, 0, 0)
+GREEN = (0, 255, 0)
+BLUE = (0, 0, 255)
+YELLOW = (255, 255, 0)
+MAGENTA = (255, 0, 255)
+
+
+def quads(u, v):
+    """The 16x16 fixture: red, green over blue, white."""
+    if v < 8:
+        return RED if u < 8 else GREEN
+    return BLUE if u < 8 else WHITE
+
+
+def byte(value):
+    """A colour channel as the engine packs it: value x 255, truncated."""
+    return int(value * 255.0)
+
+
+def mix(*terms):
+    return tuple(max(0, min(255, round(sum(t[i] for t in terms)))) for i in range(3))
+
+
+def scale(colour, factor):
+    return tuple(c * factor for c in colour)
+
+
+def times(a, b):
+    return tuple(x * y / 255.0 for x, y in zip(a, b))
+
+
+# Each scene: a function of the pixel (x, y) giving the colour it must have, or None where either
+# answer is right, and the largest difference allowed per channel.
+
+def scene_clear(x, y):
+    return (byte(0.2), byte(0.4), byte(0.6))
+
+
+def scene_sprite(x, y):
+    if 10 <= x < 26 and 20 <= y < 36:
+        return quads(x - 10, y - 20)
+    if 40 <= x < 48 and 4 <= y < 12:
+        return WHITE
+    return BLACK
+
+
+def scene_rotate(x, y):
+    # A quarter turn clockwise about (32, 32) at twice the size: the sprite's local point (lx, ly)
+    # lands at (32 - ly, 32 + lx), so a pixel centre maps back to lx = dy, ly = -dx.
+    dx, dy = x + 0.5 - 32.0, y + 0.5 - 32.0
+    lx, ly = dy, -dx
+    for value in (lx, ly):
+        for edge in (-16.0, 0.0, 16.0):
+            if abs(value - edge) < 1.0:
+                return None
+    u, v = lx / 2.0 + 8.0, ly / 2.0 + 8.0
+    if 0 <= u < 16 and 0 <= v < 16:
+        return quads(int(u), int(v))
+    return BLACK
+
+
+GREY = (byte(0.25),) * 3
+HALF = byte(0.5) / 255.0  # the alpha and the 0.5 channels as packed into a colour word
+
+
+def scene_blend(x, y):
+    band = y // 8
+    if band == 0:  # alpha: src * a + dst * (1 - a)
+        return mix(scale(RED, HALF), scale(GREY, 1 - HALF))
+    if band == 1:  # additive: src * a + dst
+        return mix(scale(BLUE, HALF), GREY)
+    if band == 2:  # opaque: the colour alone, whatever its alpha
+        return GREEN
+    if band == 3:  # subtractive: dst - src * a
+        return mix(GREY, scale((255, 255 * HALF, 0), -HALF))
+    if band == 4:  # multiply: src * dst
+        return mix(times((255, 255 * HALF, 0), GREY))
+    if band == 5:  # multiply and add: src * dst + dst
+        return mix(times((255, 255 * HALF, 0), GREY), GREY)
+    return GREY
+
+
+def scene_alpha(x, y):
+    background = WHITE if x >= 32 else BLACK
+    for left in (8, 40):
+        if left <= x < left + 16 and 8 <= y < 24:
+            texel = quads(x - left, y - 8)
+            tinted = times(texel, (255, 255 * HALF, 255))
+            return mix(scale(tinted, HALF), scale(background, 1 - HALF))
+    return background
+
+
+def scene_scissor(x, y):
+    if 8 <= x < 28 and 16 <= y < 28:
+        return WHITE
+    if 40 <= x < 56 and 32 <= y < 40:
+        return RED
+    if 32 <= x < 56 and 48 <= y < 56:
+        return BLUE
+    return BLACK
+
+
+def scene_target(x, y):
+    if 20 <= x < 36 and 24 <= y < 40:
+        return YELLOW if x < 28 and y < 32 else BLUE
+    return BLACK
+
+
+def distance_to_segment(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(px - ax - t * dx, py - ay - t * dy)
+
+
+LINES = [((4.0, 10.5, 60.0, 10.5), WHITE), ((50.5, 4.0, 50.5, 60.0), GREEN), ((4.0, 20.0, 44.0, 60.0), MAGENTA)]
+
+
+def scene_lines(x, y):
+    cx, cy = x + 0.5, y + 0.5
+    # Well inside the horizontal and vertical lines the pixel row or column through the line is lit;
+    # the diagonal's pixels are checked separately (its pixel centres lie on the line).
+    if y == 10 and 6 <= x < 58 and x != 50:
+        return WHITE
+    if x == 50 and 6 <= y < 58 and y != 10:
+        return GREEN
+    near = min(distance_to_segment(cx, cy, *segment) for segment, _ in LINES)
+    return BLACK if near > 2.0 else None
+
+
+def lines_extra(rows):
+    """Each row of the diagonal has a magenta pixel on or next to the line."""
+    failures = []
+    for x in range(6, 42):
+        if not any(close(rows[x + 16 + d][x], MAGENTA, 2) for d in (-1, 0, 1)):
+            failures.append("diagonal pixel near (%d, %d) missing: %r" % (x, x + 16, rows[x + 16][x][:3]))
+    return failures
+
+
+def scene_triangles(x, y):
+    cx, cy = x + 0.5, y + 0.5
+    if 40 <= x < 56 and 40 <= y < 56:
+        return quads(x - 40, y - 40)
+    if cx > 4 and cy > 4 and cx + cy < 40:
+        return None if abs(cx + cy - 40.0) < 1.5 else RED
+    return None if abs(cx + cy - 40.0) < 1.5 and cx > 4 and cy > 4 else BLACK
+
+
+def scene_transform(x, y):
+    # Drawn at (4, 4), then scaled by 2 and moved by (8, 4): each texel covers 2x2 pixels.
+    if 16 <= x < 48 and 12 <= y < 44:
+        return quads((x - 16) // 2, (y - 12) // 2)
+    return BLACK
+
+
+def scene_odd(x, y):
+    if x < 4 and y < 4:
+        return RED
+    if x >= 36 and y >= 20:
+        return WHITE
+    return GREEN
+
+
+# name, expectation, tolerance, extra check, size
+SCENES = [
+    ("clear", scene_clear, 1, None, (64, 64)),
+    ("sprite", scene_sprite, 2, None, (64, 64)),
+    ("rotate", scene_rotate, 2, None, (64, 64)),
+    ("blend", scene_blend, 3, None, (64, 64)),
+    ("alpha", scene_alpha, 3, None, (64, 64)),
+    ("scissor", scene_scissor, 1, None, (64, 64)),
+    ("target", scene_target, 2, None, (64, 64)),
+    ("lines", scene_lines, 2, lines_extra, (64, 64)),
+    ("triangles", scene_triangles, 2, None, (64, 64)),
+    ("transform", scene_transform, 2, None, (64, 64)),
+    ("odd", scene_odd, 1, None, (40, 24)),
+]
+
+
+def close(actual, expected, tolerance):
+    return all(abs(a - e) <= tolerance for a, e in zip(actual[:3], expected))
+
+
+def check_scene(folder, name, expect, tolerance, extra, size):
+    path = "%s/picture_%s.png" % (folder, name)
+    try:
+        width, height, rows = read_png(path)
+    except (OSError, ValueError, zlib.error) as error:
+        return ["%s: %s" % (name, error)]
+    if (width, height) != size:
+        return ["%s: %dx%d, expected %dx%d" % ((name, width, height) + size)]
+    failures = []
+    for y in range(height):
+        for x in range(width):
+            wanted = expect(x, y)
+            if wanted is not None and not close(rows[y][x], wanted, tolerance):
+                failures.append("%s: pixel (%d, %d) is %r, expected %r" % (name, x, y, rows[y][x][:3], wanted))
+    if extra:
+        failures += ["%s: %s" % (name, text) for text in extra(rows)]
+    return failures
+
+
+def ink_box(rows, threshold):
+    """The smallest box (left, top, right, bottom; right and bottom exclusive) of pixels brighter
+    than the threshold, or None."""
+    points = [(x, y) for y, row in enumerate(rows) for x, pixel in enumerate(row) if max(pixel[:3]) > threshold]
+    if not points:
+        return None
+    xs = [p[0] for p in points]
+    ys = [p[1] for p in points]
+    return min(xs), min(ys), max(xs) + 1, max(ys) + 1
+
+
+def compare_text(label, rows, expected, box_slack, mean_limit, large_limit):
+    """Two pictures of the same string: the ink boxes may differ by box_slack pixels, the mean
+    channel difference must stay below mean_limit, and at most large_limit of every 1000 channel
+    values may differ by more than 48."""
+    if (len(rows[0]), len(rows)) != (len(expected[0]), len(expected)):
+        return ["%s: %dx%d, expected %dx%d" % (label, len(rows[0]), len(rows), len(expected[0]), len(expected))]
+    failures = []
+    box, expected_box = ink_box(rows, 64), ink_box(expected, 64)
+    if box is None:
+        return ["%s: no ink" % label]
+    if expected_box is None or any(abs(a - b) > box_slack for a, b in zip(box, expected_box)):
+        failures.append("%s: ink box %r, expected %r" % (label, box, expected_box))
+    differences = [abs(a[i] - b[i]) for ra, rb in zip(rows, expected) for a, b in zip(ra, rb) for i in range(3)]
+    mean = sum(differences) / len(differences)
+    large = sum(1 for d in differences if d > 48)
+    if mean > mean_limit or large * 1000 > large_limit * len(differences):
+        failures.append("%s: mean difference %.2f, %d channel values differ by more than 48"
+                        % (label, mean, large))
+    return failures
+
+
+def check_text(folder, expected_path):
+    """The string drawn by DrawText under the real renderer: the same as the program's own
+    glyph-by-glyph drawing from the font's metrics (the same pixels on the same texels, so almost
+    exact), and close to the stored picture of the string (a tolerance for texture filtering)."""
+    _, _, rows = read_png("%s/picture_text.png" % folder)
+    _, _, glyphs = read_png("%s/picture_text_glyphs.png" % folder)
+    _, _, stored = read_png(expected_path)
+    return (compare_text("text against glyphs", rows, glyphs, 0, 0.05, 0) +
+            compare_text("text against stored", rows, stored, 1, 3.0, 5))
+
+
+def check_scenes(folder, text_expected):
+    failures = []
+    for name, expect, tolerance, extra, size in SCENES:
+        found = check_scene(folder, name, expect, tolerance, extra, size)
+        if found:
+            failures += found[:12]
+            if len(found) > 12:
+                failures.append("%s: %d more differences" % (name, len(found) - 12))
+    try:
+        failures += check_text(folder, text_expected)
+    except (OSError, ValueError, zlib.error) as error:
+        failures.append("text: %s" % error)
+    return failures
+
+
+def check_demo(path):
+    """The demo at 1024x640: background, the first square, and the title "Orvek Demo" drawn
+    horizontally centred on x = 760 from y = 40 in white."""
+    width, height, rows = read_png(path)
+    if (width, height) != (1024, 640):
+        return ["screenshot: %dx%d, expected 1024x640" % (width, height)]
+    failures = []
+    colours = {p[:3] for row in rows[::4] for p in row[::4]}
+    if len(colours) < 16:
+        failures.append("screenshot: only %d colours, looks blank" % len(colours))
+    background = (byte(0.05), byte(0.05), byte(0.08))
+    if not close(rows[600][1000], background, 2):
+        failures.append("screenshot: background %r, expected %r" % (rows[600][1000][:3], background))
+    square = (byte(0.2), byte(0.4), byte(1.0))
+    if not close(rows[65][65], square, 2):
+        failures.append("screenshot: first square %r, expected %r" % (rows[65][65][:3], square))
+    title = [row[560:960] for row in rows[30:110]]
+    box = ink_box([[p if min(p[:3]) > 200 else (0, 0, 0, 255) for p in row] for row in title], 200)
+    if box is None:
+        failures.append("screenshot: no white title ink near (760, 40)")
+    else:
+        left, top, right, bottom = box[0] + 560, box[1] + 30, box[2] + 560, box[3] + 30
+        centre = (left + right) / 2.0
+        if abs(centre - 760.0) > 12 or right - left < 150 or top < 38 or bottom - top < 20:
+            failures.append("screenshot: title ink at %d..%d x %d..%d, expected about 760 wide-centred from y 40"
+                            % (left, right, top, bottom))
+    return failures
+
+
+def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "scenes":
+        failures = check_scenes(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) == 3 and sys.argv[1] == "demo":
+        failures = check_demo(sys.argv[2])
+    else:
+        print(__doc__, file=sys.stderr)
+        return 2
+    if failures:
+        print("\n".join(failures), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
