@@ -188,3 +188,52 @@ bool RendImpD3D9::CopyRenderTargetToBitmapPixels(ovBitmap* bitmap) {
     target->Release();
     return done;
 }
+
+bool RendImpD3D9::ReadBackBuffer(std::vector<uint8_t>* pixels, int32_t* width, int32_t* height) {
+    if (!ready_ || !device_ || !pixels || !width || !height) return false;
+    IDirect3DSurface9* back = nullptr;
+    if (FAILED(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) || !back) return false;
+    D3DSURFACE_DESC description;
+    if (FAILED(back->GetDesc(&description)) ||
+        (description.Format != D3DFMT_X8R8G8B8 && description.Format != D3DFMT_A8R8G8B8)) {
+        back->Release();
+        return false;
+    }
+    // A multisampled back buffer cannot be copied to system memory directly: resolve it first.
+    IDirect3DSurface9* source = back;
+    IDirect3DSurface9* resolved = nullptr;
+    if (description.MultiSampleType != D3DMULTISAMPLE_NONE) {
+        if (FAILED(device_->CreateRenderTarget(description.Width, description.Height, description.Format,
+                                               D3DMULTISAMPLE_NONE, 0, FALSE, &resolved, nullptr)) ||
+            !resolved || FAILED(device_->StretchRect(back, nullptr, resolved, nullptr, D3DTEXF_NONE))) {
+            if (resolved) resolved->Release();
+            back->Release();
+            return false;
+        }
+        source = resolved;
+    }
+    IDirect3DSurface9* copy = nullptr;
+    bool done = false;
+    if (SUCCEEDED(device_->CreateOffscreenPlainSurface(description.Width, description.Height, description.Format,
+                                                       D3DPOOL_SYSTEMMEM, &copy, nullptr)) &&
+        copy) {
+        D3DLOCKED_RECT locked;
+        if (SUCCEEDED(device_->GetRenderTargetData(source, copy)) &&
+            SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+            const size_t row_bytes = static_cast<size_t>(description.Width) * 4;
+            pixels->resize(row_bytes * description.Height);
+            const auto* rows = static_cast<const uint8_t*>(locked.pBits);
+            for (UINT row = 0; row < description.Height; ++row) {
+                memcpy(pixels->data() + row * row_bytes, rows + static_cast<size_t>(row) * locked.Pitch, row_bytes);
+            }
+            copy->UnlockRect();
+            *width = static_cast<int32_t>(description.Width);
+            *height = static_cast<int32_t>(description.Height);
+            done = true;
+        }
+        copy->Release();
+    }
+    if (resolved) resolved->Release();
+    back->Release();
+    return done;
+}

@@ -20,3 +20,18 @@ if(ORVEK_WIN32)
   set_tests_properties(e2e.pictures_d3d9 PROPERTIES TIMEOUT 180 LABELS e2e
     ENVIRONMENT "ORVEK_WINEPREFIX=${ORVEK_WINEPREFIX}")
 endif()
+
+# The demo game on a machine without a screen: it runs a few frames under Wine with the real
+# renderer and the screenshot switch, and the saved last frame shows the demo's squares and its
+# title text where the demo draws them.
+if(ORVEK_WIN32)
+  add_test(NAME e2e.demo_screenshot COMMAND ${pictures_run} --program $<TARGET_FILE:demo_prog>
+    --res ${PROJECT_SOURCE_DIR}/examples/demo/res
+    --env ORVEK_RENDERER=d3d9 --env ORVEK_QUIT_AFTER_FRAMES=8 --env ORVEK_SCREENSHOT=shot.png
+    --expect "Direct3D9 device created."
+    --expect "Screenshot 1024x640 saved to 'shot.png'."
+    --absent "Unable to read the frame buffer back"
+    -- ${pictures_check} demo {game}/shot.png)
+  set_tests_properties(e2e.demo_screenshot PROPERTIES TIMEOUT 180 LABELS e2e
+    ENVIRONMENT "ORVEK_WINEPREFIX=${ORVEK_WINEPREFIX}")
+endif()

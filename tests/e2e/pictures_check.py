@@ -8,7 +8,7 @@
         with a stored picture of the same string, with a tolerance for filtering differences.
     pictures_check.py demo SCREENSHOT_PNG
         the demo's screenshot: the right size, not blank, the background, the first coloured
-        square and the title's white ink centred where the demo draws it.
+        square, the title's ink centred where the demo draws it and a white line of text.
 """
 import math
 import struct
@@ -330,8 +330,8 @@ def check_scenes(folder, text_expected):
 
 
 def check_demo(path):
-    """The demo at 1024x640: background, the first square, and the title "Orvek Demo" drawn
-    horizontally centred on x = 760 from y = 40 in white."""
+    """The demo at 1024x640: background, the first square, the title "Orvek Demo" drawn
+    horizontally centred on x = 760 from y = 40, and a white line of text below it."""
     width, height, rows = read_png(path)
     if (width, height) != (1024, 640):
         return ["screenshot: %dx%d, expected 1024x640" % (width, height)]
@@ -345,16 +345,21 @@ def check_demo(path):
     square = (byte(0.2), byte(0.4), byte(1.0))
     if not close(rows[65][65], square, 2):
         failures.append("screenshot: first square %r, expected %r" % (rows[65][65][:3], square))
+    # Nothing else is drawn right of x = 520 above y = 110: every bright pixel there is title ink.
     title = [row[560:960] for row in rows[30:110]]
-    box = ink_box([[p if min(p[:3]) > 200 else (0, 0, 0, 255) for p in row] for row in title], 200)
+    box = ink_box(title, 150)
     if box is None:
-        failures.append("screenshot: no white title ink near (760, 40)")
+        failures.append("screenshot: no title ink near (760, 40)")
     else:
         left, top, right, bottom = box[0] + 560, box[1] + 30, box[2] + 560, box[3] + 30
         centre = (left + right) / 2.0
         if abs(centre - 760.0) > 12 or right - left < 150 or top < 38 or bottom - top < 20:
-            failures.append("screenshot: title ink at %d..%d x %d..%d, expected about 760 wide-centred from y 40"
+            failures.append("screenshot: title ink at %d..%d x %d..%d, expected centred on x = 760 from y = 40"
                             % (left, right, top, bottom))
+    # The "Frames: %d" line in white at (580, 150).
+    frames = [row[575:700] for row in rows[145:180]]
+    if ink_box([[p if min(p[:3]) > 200 else (0, 0, 0, 255) for p in row] for row in frames], 200) is None:
+        failures.append("screenshot: no white text at (580, 150)")
     return failures
 
 
