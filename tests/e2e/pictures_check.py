@@ -232,6 +232,45 @@ def scene_odd(x, y):
     return GREEN
 
 
+def scene_variants(x, y):
+    if 4 <= x < 20 and 4 <= y < 20:
+        return quads(x - 4, y - 4)
+    if 24 <= x < 40 and 4 <= y < 20:
+        return RED
+    if 44 <= x < 60 and 4 <= y < 20:
+        return GREEN
+    if 44 <= x < 60 and 48 <= y < 64:
+        return quads(x - 44, y - 48)
+    if 8 <= x < 56 and 36 <= y < 44:
+        # The band's corners at a take the texture's top edge and those at b its bottom edge, and
+        # its left edge lies on the side a - n w / 2 (n = (0, -1) here, so y = 44): u runs up
+        # across the band and v along it.
+        if x in (31, 32) or y in (39, 40):
+            return None
+        u = int((44.0 - (y + 0.5)) / 8.0 * 16.0)
+        v = int((x + 0.5 - 8.0) / 48.0 * 16.0)
+        return quads(u, v)
+    return BLACK
+
+
+def scene_many(x, y):
+    return ((x // 2) * 8, (y // 2) * 8, byte(0.5))
+
+
+def scene_depth(x, y):
+    # Away from the default depth d = 0.5 the projection scales about the target's centre by
+    # 9d / (z + 8d): the red square (8..40 at z 0.4) grows a little, the green one (24..56 at z 0.6)
+    # shrinks. The red one is nearer, so it wins where they overlap. Pixels within a pixel of an
+    # edge are left out.
+    cx, cy = x + 0.5, y + 0.5
+    for low, high, depth, colour in ((8.0, 40.0, 0.4, RED), (24.0, 56.0, 0.6, GREEN)):
+        factor = 4.5 / (depth + 4.0)
+        low, high = 32.0 + (low - 32.0) * factor, 32.0 + (high - 32.0) * factor
+        if low - 1 < cx < high + 1 and low - 1 < cy < high + 1:
+            return colour if low + 1 < cx < high - 1 and low + 1 < cy < high - 1 else None
+    return BLACK
+
+
 # name, expectation, tolerance, extra check, size
 SCENES = [
     ("clear", scene_clear, 1, None, (64, 64)),
@@ -244,6 +283,9 @@ SCENES = [
     ("lines", scene_lines, 2, lines_extra, (64, 64)),
     ("triangles", scene_triangles, 2, None, (64, 64)),
     ("transform", scene_transform, 2, None, (64, 64)),
+    ("variants", scene_variants, 2, None, (64, 64)),
+    ("many", scene_many, 1, None, (64, 64)),
+    ("depth", scene_depth, 2, None, (64, 64)),
     ("odd", scene_odd, 1, None, (40, 24)),
 ]
 

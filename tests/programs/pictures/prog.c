@@ -169,6 +169,72 @@ static void scene_transform(void) {
     ov->PopTransform();
 }
 
+/* The other textured drawing calls, with point sampling: a quad with given corners, an untextured
+ * quad whose colour word is 0xAARRGGBB, a textured band from a to b, and a sub-rectangle (the
+ * green quadrant) stretched over the bitmap's whole size. */
+static void scene_variants(void) {
+    ovQuadVertices quad = {{
+        {4.0f, 4.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
+        {20.0f, 4.0f, 0.0f, 0xFFFFFFFFu, 1.0f, 0.0f},
+        {4.0f, 20.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 1.0f},
+        {20.0f, 20.0f, 0.0f, 0xFFFFFFFFu, 1.0f, 1.0f},
+    }};
+    float a[2] = {8.0f, 40.0f}, b[2] = {56.0f, 40.0f}, white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float z = ov->GetDrawDepth();
+    int i;
+    ov->Clear(0.0f, 0.0f, 0.0f);
+    ov->SetTextureFilter(OV_FILTER_POINT);
+    for (i = 0; i < 4; ++i) quad.vertex[i].z = z;
+    ov->DrawBitmapQuad(quads, &quad);
+    for (i = 0; i < 4; ++i) {
+        quad.vertex[i].x += 20.0f;
+        quad.vertex[i].color = 0xFFFF0000u;
+    }
+    ov->DrawBitmapQuad(NULL, &quad);
+    ov->DrawBitmapLine(quads, a, b, 8.0f, 8.0f, white, white);
+    ov->SetBitmapSubRectangle(quads, 8, 0, 8, 8);
+    bitmap_at(quads, 44.0f, 4.0f);
+    ov->SetBitmapSubRectangle(quads, 0, 0, 16, 16);
+    bitmap_at(quads, 44.0f, 48.0f);
+}
+
+/* More quads than one batch buffer holds (a 32x32 grid of 2x2 squares, each its own colour), so
+ * the batcher flushes and moves on to further buffers in the middle. */
+static void scene_many(void) {
+    int x, y;
+    ov->Clear(0.0f, 0.0f, 0.0f);
+    for (y = 0; y < 32; ++y) {
+        for (x = 0; x < 32; ++x) {
+            set_color((float)(x * 8) / 255.0f, (float)(y * 8) / 255.0f, 0.5f);
+            rectangle(2.0f * (float)x, 2.0f * (float)y, 2.0f, 2.0f);
+        }
+    }
+}
+
+/* Depth test and depth write: a red square nearer to the viewer hides the part of a green square
+ * drawn after it further away; with colour writes off a square changes nothing. */
+static void scene_depth(void) {
+    float near_depth = 0.4f, far_depth = 0.6f, depth = ov->GetDrawDepth();
+    ov->Clear(0.0f, 0.0f, 0.0f);
+    ov->SetRenderStateb(OV_RENDER_STATE_DEPTH_WRITE, true);
+    ov->ClearDepth(1.0f);
+    ov->SetRenderStateb(OV_RENDER_STATE_DEPTH_TEST, true);
+    ov->SetRenderStatei(OV_RENDER_STATE_DEPTH_FUNCTION, OV_DEPTH_LESS_EQUAL);
+    ov->SetDrawDepth(&near_depth);
+    set_color(1.0f, 0.0f, 0.0f);
+    rectangle(8.0f, 8.0f, 32.0f, 32.0f);
+    ov->SetDrawDepth(&far_depth);
+    set_color(0.0f, 1.0f, 0.0f);
+    rectangle(24.0f, 24.0f, 32.0f, 32.0f);
+    ov->SetRenderStateb(OV_RENDER_STATE_DEPTH_TEST, false);
+    ov->SetRenderStateb(OV_RENDER_STATE_DEPTH_WRITE, false);
+    ov->SetDrawDepth(&depth);
+    ov->SetRenderStateb(OV_RENDER_STATE_COLOR_WRITE, false);
+    set_color(1.0f, 1.0f, 1.0f);
+    rectangle(0.0f, 0.0f, (float)SIZE, (float)SIZE);
+    ov->SetRenderStateb(OV_RENDER_STATE_COLOR_WRITE, true);
+}
+
 static const struct {
     const char* name;
     void (*draw)(void);
@@ -176,7 +242,8 @@ static const struct {
     {"clear", scene_clear},   {"sprite", scene_sprite},   {"rotate", scene_rotate},
     {"blend", scene_blend},   {"alpha", scene_alpha},     {"scissor", scene_scissor},
     {"target", scene_target}, {"lines", scene_lines},     {"triangles", scene_triangles},
-    {"transform", scene_transform},
+    {"transform", scene_transform}, {"variants", scene_variants}, {"many", scene_many},
+    {"depth", scene_depth},
 };
 
 /* A target whose size is no power of two: marks in two corners show that the projection, the
