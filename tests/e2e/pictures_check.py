@@ -352,8 +352,26 @@ def check_text(folder, expected_path):
     _, _, rows = read_png("%s/picture_text.png" % folder)
     _, _, glyphs = read_png("%s/picture_text_glyphs.png" % folder)
     _, _, stored = read_png(expected_path)
-    return (compare_text("text against glyphs", rows, glyphs, 0, 0.05, 0) +
-            compare_text("text against stored", rows, stored, 1, 3.0, 5))
+    failures = (compare_text("text against glyphs", rows, glyphs, 0, 0.05, 0) +
+                compare_text("text against stored", rows, stored, 1, 3.0, 5))
+    # "|ff0000|HHHH|00ff00|HHHH" right-aligned at x = 252 in a white font: the ink ends there, its
+    # left half is red and its right half green.
+    _, _, tags = read_png("%s/picture_text_tags.png" % folder)
+    box = ink_box(tags, 96)
+    if box is None:
+        return failures + ["text tags: no ink"]
+    left, top, right, bottom = box
+    if not 248 <= right <= 253:
+        failures.append("text tags: ink ends at x = %d, expected about 252" % right)
+    middle = (left + right) // 2
+    for label, low, high, wanted in (("left", left, middle - 2, RED), ("right", middle + 2, right, GREEN)):
+        ink = [p for row in tags[top:bottom] for p in row[low:high] if max(p[:3]) > 96]
+        strong = [p for p in ink if max(p[:3]) > 200]
+        off = [p for p in strong if not close(p, wanted, 40)]
+        if not strong or off:
+            failures.append("text tags: %s half has %d strong ink pixels, %d not %r (first %r)"
+                            % (label, len(strong), len(off), wanted, off[0][:3] if off else None))
+    return failures
 
 
 def check_scenes(folder, text_expected):

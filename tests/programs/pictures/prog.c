@@ -17,6 +17,7 @@ static ovBitmap* small;
 static ovBitmap* text_target;
 static ovBitmap* odd;
 static ovFont* title;
+static ovFont* ui;
 static int draws;
 
 static void set_color(float r, float g, float b) { ov->SetColor(&r, &g, &b); }
@@ -26,6 +27,8 @@ static void line(float x0, float y0, float x1, float y1) { ov->DrawLine(&x0, &y0
 static void bitmap_at(ovBitmap* bitmap, float x, float y) { ov->DrawBitmap(bitmap, &x, &y); }
 
 static void reset_state(void) {
+    float no_wrap = 0.0f; /* below 0.1: no wrapping (until set, every space breaks the line) */
+    ov->SetTextWrapWidth(&no_wrap);
     set_color(1.0f, 1.0f, 1.0f);
     set_alpha(1.0f);
     ov->SetBlendMode(OV_BLEND_ALPHA);
@@ -310,6 +313,19 @@ static void draw_text_by_glyphs(void) {
     save(text_target, "text_glyphs");
 }
 
+/* Colour tags and right alignment: red then green letters in the white UTF-8 font, ending at
+ * x = 252. */
+static void draw_text_tags(void) {
+    ov->PushRenderTarget(text_target);
+    reset_state();
+    ov->Clear(0.0f, 0.0f, 0.0f);
+    ov->SetTextAlignment(OV_ALIGN_RIGHT | OV_ALIGN_TOP);
+    ov->DrawText(ui, 252.0f, 4.0f, "|ff0000|HHHH|00ff00|HHHH");
+    ov->SetTextAlignment(OV_ALIGN_LEFT | OV_ALIGN_TOP);
+    ov->PopRenderTarget();
+    save(text_target, "text_tags");
+}
+
 static bool OV_CALL init(void) {
     ov = program->ov;
     quads = ov->GetBitmap("quads");
@@ -318,7 +334,8 @@ static bool OV_CALL init(void) {
     text_target = ov->CreateBitmap("picture text", 256, 64, OV_BITMAP_RENDER_TARGET);
     odd = ov->CreateBitmap("picture odd", 40, 24, OV_BITMAP_RENDER_TARGET);
     title = ov->GetFont("fonts/title.mft");
-    if (!quads || !scene || !small || !text_target || !odd || !title) ov->Log("pictures-prog: resource missing");
+    ui = ov->GetFont("fonts/ui.mft");
+    if (!quads || !scene || !small || !text_target || !odd || !title || !ui) ov->Log("pictures-prog: resource missing");
     return true;
 }
 
@@ -329,6 +346,7 @@ static void OV_CALL shutdown(void) {
     ov->ReleaseBitmap(text_target);
     ov->ReleaseBitmap(odd);
     ov->ReleaseFont(title);
+    ov->ReleaseFont(ui);
     ov->Log("pictures-prog: shutdown");
 }
 
@@ -337,11 +355,12 @@ static void OV_CALL update(float time_step) { (void)time_step; }
 static void OV_CALL draw(float time_step) {
     (void)time_step;
     /* The second frame: by then every texture is on the GPU. */
-    if (draws == 1 && quads && scene && small && text_target && odd && title) {
+    if (draws == 1 && quads && scene && small && text_target && odd && title && ui) {
         draw_scenes();
         draw_odd_target();
         draw_text_picture();
         if (!title->utf8 && title->glyph_count == 256) draw_text_by_glyphs();
+        draw_text_tags();
     }
     if (++draws == 3) ov->Quit();
 }
