@@ -9,6 +9,7 @@ if(ORVEK_WIN32)
 
   add_test(NAME e2e.pictures_d3d9 COMMAND ${pictures_run} --program $<TARGET_FILE:test_prog_pictures>
     --res ${PROJECT_SOURCE_DIR}/examples/demo/res --res ${PROJECT_SOURCE_DIR}/tests/fixtures/pictures/res
+    --program-id orvek-pictures
     --env ORVEK_RENDERER=d3d9
     --expect "Direct3D9 device created."
     --expect "pictures-prog: saved picture_clear.png"
@@ -26,7 +27,7 @@ endif()
 # title text where the demo draws them.
 if(ORVEK_WIN32)
   add_test(NAME e2e.demo_screenshot COMMAND ${pictures_run} --program $<TARGET_FILE:demo_prog>
-    --res ${PROJECT_SOURCE_DIR}/examples/demo/res
+    --res ${PROJECT_SOURCE_DIR}/examples/demo/res --program-id orvek-demo-screenshot
     --env ORVEK_RENDERER=d3d9 --env ORVEK_QUIT_AFTER_FRAMES=8 --env ORVEK_SCREENSHOT=shot.png
     --expect "Direct3D9 device created."
     --expect "Screenshot 1024x640 saved to 'shot.png'."

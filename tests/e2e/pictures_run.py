@@ -3,15 +3,18 @@
 a checker to look at the files the run wrote (pictures, screenshots).
 
     pictures_run.py --engine ENGINE [--wine WRAPPER] --program PROG_DLL [--res DIR]...
-                    [--env NAME=VALUE]... [--expect TEXT]... [--absent TEXT]... [--timeout SECONDS]
-                    -- CHECKER [ARGUMENT]...
+                    [--program-id ID] [--env NAME=VALUE]... [--expect TEXT]... [--absent TEXT]...
+                    [--timeout SECONDS] -- CHECKER [ARGUMENT]...
 
-Every --res folder is copied into the game folder, in order. The run must exit with code 0 and show
+Every --res folder is copied into the game folder, in order. --program-id replaces the program id
+in the copied prog.xml: the engine lets one instance per id run (under one Wine prefix), so a run
+that shares its game files with a test running at the same time needs an id of its own. The run must exit with code 0 and show
 the --expect texts (in order) and none of the --absent texts; then the checker command runs with
 "{game}" in its arguments replaced by the game folder, and its exit code is the result.
 """
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -30,6 +33,7 @@ def main():
     parser.add_argument("--wine")
     parser.add_argument("--program", required=True)
     parser.add_argument("--res", action="append", default=[])
+    parser.add_argument("--program-id")
     parser.add_argument("--env", action="append", default=[])
     parser.add_argument("--expect", action="append", default=[])
     parser.add_argument("--absent", action="append", default=[])
@@ -43,6 +47,16 @@ def main():
         shutil.copy2(args.program, os.path.join(game, "prog.dll"))
         for folder in args.res:
             shutil.copytree(folder, game, dirs_exist_ok=True)
+        configuration = os.path.join(game, "prog.xml")
+        if args.program_id and os.path.exists(configuration):
+            with open(configuration, encoding="iso-8859-1") as f:
+                text = f.read()
+            text, count = re.subn(r'program_id="[^"]*"', 'program_id="%s"' % args.program_id, text)
+            if count != 1:
+                print("pictures_run.py: no single program_id in prog.xml", file=sys.stderr)
+                return 1
+            with open(configuration, "w", encoding="iso-8859-1") as f:
+                f.write(text)
         env = dict(os.environ)
         env["ORVEK_AUTOMATION"] = "1"
         env["ORVEK_RENDERER"] = "headless"
