@@ -136,9 +136,12 @@ bool RendImpD3D9::CopyRenderTargetToBitmapPixels(ovBitmap* bitmap) {
         api_->ShowPopup(OV_LOG_WARNING, "Failed to GetSurfaceLevel.");
         return false;
     }
+    // The copy has the target's own format: the device copies only between equal formats, so an
+    // alpha target needs an A8R8G8B8 copy (and keeps its alpha that way).
+    const D3DFORMAT format = bitmap->type == OV_BITMAP_RENDER_TARGET_ALPHA ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
     IDirect3DSurface9* copy = nullptr;
     if (FAILED(device_->CreateOffscreenPlainSurface(static_cast<UINT>(texture_width), static_cast<UINT>(texture_height),
-                                                    D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr)) ||
+                                                    format, D3DPOOL_SYSTEMMEM, &copy, nullptr)) ||
         !copy) {
         api_->ShowPopup(OV_LOG_WARNING, "Failed to CreateOffscreenPlainSurface.");
         target->Release();
@@ -176,9 +179,13 @@ bool RendImpD3D9::CopyRenderTargetToBitmapPixels(ovBitmap* bitmap) {
             if (y0 + height > texture_height) height = texture_height - y0;
             const auto* source = static_cast<const uint8_t*>(locked.pBits);
             for (int32_t row = 0; row < height; ++row) {
-                memcpy(bitmap->pixels + static_cast<size_t>(row) * bitmap->width * 4,
-                       source + static_cast<size_t>(y0 + row) * locked.Pitch + static_cast<size_t>(x0) * 4,
+                uint8_t* out = bitmap->pixels + static_cast<size_t>(row) * bitmap->width * 4;
+                memcpy(out, source + static_cast<size_t>(y0 + row) * locked.Pitch + static_cast<size_t>(x0) * 4,
                        static_cast<size_t>(width > 0 ? width : 0) * 4);
+                // The fourth byte of an X8R8G8B8 pixel is undefined: a target without alpha is opaque.
+                if (format == D3DFMT_X8R8G8B8) {
+                    for (int32_t x = 0; x < width; ++x) out[x * 4 + 3] = 0xFF;
+                }
             }
             done = true;
         }

@@ -271,6 +271,21 @@ def scene_depth(x, y):
     return BLACK
 
 
+def scene_with_alpha(x, y):
+    return RED if x < 16 else BLUE
+
+
+def with_alpha_extra(rows):
+    """The left half was written with alpha 0.5, the cleared right half is opaque."""
+    failures = []
+    for y, row in enumerate(rows):
+        for x, pixel in enumerate(row):
+            wanted = byte(0.5) if x < 16 else 255
+            if abs(pixel[3] - wanted) > 1:
+                failures.append("pixel (%d, %d) has alpha %d, expected %d" % (x, y, pixel[3], wanted))
+    return failures[:8]
+
+
 # name, expectation, tolerance, extra check, size
 SCENES = [
     ("clear", scene_clear, 1, None, (64, 64)),
@@ -287,6 +302,7 @@ SCENES = [
     ("many", scene_many, 1, None, (64, 64)),
     ("depth", scene_depth, 2, None, (64, 64)),
     ("odd", scene_odd, 1, None, (40, 24)),
+    ("with_alpha", scene_with_alpha, 1, with_alpha_extra, (32, 32)),
 ]
 
 

@@ -16,6 +16,7 @@ static ovBitmap* scene;
 static ovBitmap* small;
 static ovBitmap* text_target;
 static ovBitmap* odd;
+static ovBitmap* with_alpha;
 static ovFont* title;
 static ovFont* ui;
 static int draws;
@@ -277,6 +278,21 @@ static void draw_scenes(void) {
 
 #define TEXT "Orvek"
 
+/* A target with an alpha channel keeps the alpha that was written: opaque blending writes the
+ * colour's alpha as it is. The saved picture carries it. */
+static void draw_alpha_target(void) {
+    ov->PushRenderTarget(with_alpha);
+    reset_state();
+    ov->Clear(0.0f, 0.0f, 1.0f);
+    ov->SetBlendMode(OV_BLEND_OPAQUE);
+    set_color(1.0f, 0.0f, 0.0f);
+    set_alpha(0.5f);
+    rectangle(0.0f, 0.0f, 16.0f, 32.0f);
+    reset_state();
+    ov->PopRenderTarget();
+    save(with_alpha, "with_alpha");
+}
+
 /* The known string on black, left and top aligned at (4, 4), drawn by DrawText. */
 static void draw_text_picture(void) {
     float width = 0.0f, height = 0.0f;
@@ -333,9 +349,10 @@ static bool OV_CALL init(void) {
     small = ov->CreateBitmap("picture small", 16, 16, OV_BITMAP_RENDER_TARGET);
     text_target = ov->CreateBitmap("picture text", 256, 64, OV_BITMAP_RENDER_TARGET);
     odd = ov->CreateBitmap("picture odd", 40, 24, OV_BITMAP_RENDER_TARGET);
+    with_alpha = ov->CreateBitmap("picture with alpha", 32, 32, OV_BITMAP_RENDER_TARGET_ALPHA);
     title = ov->GetFont("fonts/title.mft");
     ui = ov->GetFont("fonts/ui.mft");
-    if (!quads || !scene || !small || !text_target || !odd || !title || !ui) ov->Log("pictures-prog: resource missing");
+    if (!quads || !scene || !small || !text_target || !odd || !with_alpha || !title || !ui) ov->Log("pictures-prog: resource missing");
     return true;
 }
 
@@ -345,6 +362,7 @@ static void OV_CALL shutdown(void) {
     ov->ReleaseBitmap(small);
     ov->ReleaseBitmap(text_target);
     ov->ReleaseBitmap(odd);
+    ov->ReleaseBitmap(with_alpha);
     ov->ReleaseFont(title);
     ov->ReleaseFont(ui);
     ov->Log("pictures-prog: shutdown");
@@ -355,9 +373,10 @@ static void OV_CALL update(float time_step) { (void)time_step; }
 static void OV_CALL draw(float time_step) {
     (void)time_step;
     /* The second frame: by then every texture is on the GPU. */
-    if (draws == 1 && quads && scene && small && text_target && odd && title && ui) {
+    if (draws == 1 && quads && scene && small && text_target && odd && with_alpha && title && ui) {
         draw_scenes();
         draw_odd_target();
+        draw_alpha_target();
         draw_text_picture();
         if (!title->utf8 && title->glyph_count == 256) draw_text_by_glyphs();
         draw_text_tags();
