@@ -418,9 +418,13 @@ def check_demo(path):
     background = (byte(0.05), byte(0.05), byte(0.08))
     if not close(rows[600][1000], background, 2):
         failures.append("screenshot: background %r, expected %r" % (rows[600][1000][:3], background))
+    # The first square covers exactly the pixels 40..89 on both axes of the frame buffer.
     square = (byte(0.2), byte(0.4), byte(1.0))
-    if not close(rows[65][65], square, 2):
-        failures.append("screenshot: first square %r, expected %r" % (rows[65][65][:3], square))
+    for x, y, wanted in ((65, 65, square), (40, 40, square), (89, 89, square), (39, 65, background),
+                         (90, 65, background), (65, 39, background), (65, 90, background)):
+        if not close(rows[y][x], wanted, 2):
+            failures.append("screenshot: pixel (%d, %d) of the first square is %r, expected %r"
+                            % (x, y, rows[y][x][:3], wanted))
     # Nothing else is drawn right of x = 520 above y = 110: every bright pixel there is title ink.
     title = [row[560:960] for row in rows[30:110]]
     box = ink_box(title, 150)

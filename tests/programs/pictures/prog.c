@@ -1,8 +1,9 @@
-/* Draws known scenes into 64x64 render targets during the first frame, reads each target back and
- * saves it as picture_<scene>.png in the game folder, where tests/e2e/pictures_check.py compares
- * the pixels with what the scene should look like. Also draws a known string with the demo's title
- * font into a wider target (picture_text.png) and logs its measured size. Built against orvek.h
- * alone; needs quads.png (16x16: red, green / blue, white quadrants) and the demo's fonts in res://. */
+/* Draws known scenes into render targets during the second frame (64x64 ones, a 40x24 one and one
+ * with alpha), reads each target back and saves it as picture_<name>.png in the game folder, where
+ * tests/e2e/pictures_check.py compares the pixels with what the scene must show. Also draws a known
+ * string with the demo's title font twice (DrawText, and glyph by glyph from the font's metrics)
+ * and a line with colour tags in its UTF-8 font. Built against orvek.h alone; needs quads.png
+ * (16x16: red, green over blue, white quadrants) and the demo's fonts in res://. */
 #include "orvek.h"
 
 #include <stdio.h>
