@@ -131,6 +131,24 @@ def scene_rotate(x, y):
     return BLACK
 
 
+STRIP = [RED, GREEN, BLUE, YELLOW, (0, 255, 255)]
+
+
+def scene_scaled(x, y):
+    # The sprite at three times its size centred on (20, 32): pixels -4..43 x 8..55. Linear
+    # filtering blends next to the quadrant borders (and the clamped outer edge stays exact).
+    if -4 <= x < 44 and 8 <= y < 56:
+        if abs(x + 0.5 - 20.0) < 3 or abs(y + 0.5 - 32.0) < 3:
+            return None
+        return quads((x + 4) // 3, (y - 8) // 3)
+    # The 5x3 strip centred on (52, 32) moved by half a pixel: exactly pixels 49..53 x 30..32,
+    # each column one texel, the middle row at half brightness.
+    if 49 <= x < 54 and 30 <= y < 33:
+        colour = STRIP[x - 49]
+        return tuple(c // 2 for c in colour) if y == 31 else colour
+    return BLACK
+
+
 GREY = (byte(0.25),) * 3
 HALF = byte(0.5) / 255.0  # the alpha and the 0.5 channels as packed into a colour word
 
@@ -291,6 +309,7 @@ SCENES = [
     ("clear", scene_clear, 1, None, (64, 64)),
     ("sprite", scene_sprite, 2, None, (64, 64)),
     ("rotate", scene_rotate, 2, None, (64, 64)),
+    ("scaled", scene_scaled, 2, None, (64, 64)),
     ("blend", scene_blend, 3, None, (64, 64)),
     ("alpha", scene_alpha, 3, None, (64, 64)),
     ("scissor", scene_scissor, 1, None, (64, 64)),

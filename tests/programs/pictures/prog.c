@@ -13,6 +13,7 @@
 static ovProgramDescriptor* program;
 static ovEngineAPI* ov;
 static ovBitmap* quads;
+static ovBitmap* strip;
 static ovBitmap* scene;
 static ovBitmap* small;
 static ovBitmap* text_target;
@@ -64,6 +65,18 @@ static void scene_rotate(void) {
     ov->Clear(0.0f, 0.0f, 0.0f);
     ov->SetTextureFilter(OV_FILTER_POINT);
     ov->DrawBitmapRotatedScaled(quads, &x, &y, &angle, &scale);
+}
+
+/* With linear filtering: the sprite three times larger, and a 5x3 bitmap at its own size centred
+ * on a pixel corner. An odd size has no pixel edge at its centre, so the bitmap moves by half a
+ * pixel to keep its texels on whole pixels. */
+static void scene_scaled(void) {
+    float x = 20.0f, y = 32.0f, angle = 0.0f, three = 3.0f, one = 1.0f;
+    ov->Clear(0.0f, 0.0f, 0.0f);
+    ov->DrawBitmapRotatedScaled(quads, &x, &y, &angle, &three);
+    x = 52.0f;
+    y = 32.0f;
+    ov->DrawBitmapRotatedScaled(strip, &x, &y, &angle, &one);
 }
 
 /* Eight-pixel bands, one per blend mode, each over a grey background. */
@@ -245,6 +258,7 @@ static const struct {
     void (*draw)(void);
 } scenes[] = {
     {"clear", scene_clear},   {"sprite", scene_sprite},   {"rotate", scene_rotate},
+    {"scaled", scene_scaled},
     {"blend", scene_blend},   {"alpha", scene_alpha},     {"scissor", scene_scissor},
     {"target", scene_target}, {"lines", scene_lines},     {"triangles", scene_triangles},
     {"transform", scene_transform}, {"variants", scene_variants}, {"many", scene_many},
@@ -346,6 +360,7 @@ static void draw_text_tags(void) {
 static bool OV_CALL init(void) {
     ov = program->ov;
     quads = ov->GetBitmap("quads");
+    strip = ov->GetBitmap("strip");
     scene = ov->CreateBitmap("picture scene", SIZE, SIZE, OV_BITMAP_RENDER_TARGET);
     small = ov->CreateBitmap("picture small", 16, 16, OV_BITMAP_RENDER_TARGET);
     text_target = ov->CreateBitmap("picture text", 256, 64, OV_BITMAP_RENDER_TARGET);
@@ -353,12 +368,13 @@ static bool OV_CALL init(void) {
     with_alpha = ov->CreateBitmap("picture with alpha", 32, 32, OV_BITMAP_RENDER_TARGET_ALPHA);
     title = ov->GetFont("fonts/title.mft");
     ui = ov->GetFont("fonts/ui.mft");
-    if (!quads || !scene || !small || !text_target || !odd || !with_alpha || !title || !ui) ov->Log("pictures-prog: resource missing");
+    if (!quads || !strip || !scene || !small || !text_target || !odd || !with_alpha || !title || !ui) ov->Log("pictures-prog: resource missing");
     return true;
 }
 
 static void OV_CALL shutdown(void) {
     ov->ReleaseBitmap(quads);
+    ov->ReleaseBitmap(strip);
     ov->ReleaseBitmap(scene);
     ov->ReleaseBitmap(small);
     ov->ReleaseBitmap(text_target);
@@ -374,7 +390,7 @@ static void OV_CALL update(float time_step) { (void)time_step; }
 static void OV_CALL draw(float time_step) {
     (void)time_step;
     /* The second frame: by then every texture is on the GPU. */
-    if (draws == 1 && quads && scene && small && text_target && odd && with_alpha && title && ui) {
+    if (draws == 1 && quads && strip && scene && small && text_target && odd && with_alpha && title && ui) {
         draw_scenes();
         draw_odd_target();
         draw_alpha_target();
