@@ -40,6 +40,10 @@ const char* OV_CALL OV_Command(const char* command, const char* argument) {
         static char static_path[kPathBuffer];
         return argument ? KeepPath(OVI_ConvertNativeOSPathToStaticPath(argument), static_path) : nullptr;
     }
+    // Sets the flag and lets the command go on to the other handlers.
+    if (strcmp(command, "Hacks") == 0 && argument && strcmp(argument, "AllowAllResolutions") == 0) {
+        OVI_AllowAllResolutions();
+    }
     if (strcmp(command, "GetOverlayZoom") == 0) {
         static char zoom[32];
         snprintf(zoom, sizeof zoom, "%g", static_cast<double>(ovCore.overlay_zoom));
