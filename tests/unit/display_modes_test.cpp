@@ -222,7 +222,7 @@ TEST_F(DisplayTest, ReinitializeAcceptsAndRefusesRequests) {
     EXPECT_EQ(ovDisplay.failed_reinitializations, 2);
 
     // All resolutions allowed: any window goes.
-    OVI_AllowAllResolutions();
+    EXPECT_EQ(OV_Command("Hacks", "AllowAllResolutions"), nullptr);
     EXPECT_TRUE(OV_ReinitializeWithParameters(asked));
     EXPECT_TRUE(Logged("[SYSTEM] Allowing all resolutions."));
     EXPECT_EQ(ovCore.requested.width, 3000);
