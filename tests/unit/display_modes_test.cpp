@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/api_slots.h"
+#include "core/automation.h"
 #include "core/boot.h"
 #include "display_test_support.h"
 #include "platform/platform.h"
@@ -322,4 +323,48 @@ TEST_F(DisplayTest, FailedQuickChangeRestartsRendererAndWindow) {
 
     OVI_RendererShutdown();
     OVI_DestroyAppWindow();
+}
+
+namespace {
+// A program that states its reference size and full screen only when asked in the parameter check.
+ovEventWord OV_CALL SetReferenceOnCheck(ovEventWord type, ovEventWord, ovEventWord w2, ovEventWord, ovEventWord,
+                                        ovEventWord, ovEventWord, ovEventWord) {
+    if (type == OV_EVENT_PARAMETER_CHECK) {
+        auto* parameters = reinterpret_cast<ovParameters*>(w2);
+        parameters->reference_width = 1024;
+        parameters->reference_height = 768;
+        parameters->windowed = 0;
+    }
+    return 0;
+}
+}  // namespace
+
+TEST_F(DisplayTest, ParameterCheckKeepsWhatTheProgramChanged) {
+    descriptor_.event = SetReferenceOnCheck;
+    descriptor_.parameters.width = descriptor_.parameters.height = 0;
+    descriptor_.parameters.windowed = 1;
+    SetResolutions("*");
+    renderer.supports_all = true;
+
+    OVI_CheckParametersWithProgram();
+    EXPECT_EQ(ovCore.current.reference_width, 1024);
+    EXPECT_EQ(ovCore.current.reference_height, 768);
+    EXPECT_EQ(ovCore.current.windowed, 0);
+    // "*" on a screen of unknown size stands for the reference size.
+    EXPECT_TRUE(Logged("Device screen size not set. Using typical fallback resolution 1024x768.")) << AllLines();
+    EXPECT_EQ(descriptor_.parameters.width, 1024);
+    EXPECT_EQ(descriptor_.parameters.height, 768);
+
+    // Unattended runs start windowed; with no size known anywhere they get a plain 800x600 window.
+    ovAutomationSettings saved = OVI_Automation();
+    OVI_SetAutomation({true, 0, true});
+    descriptor_.event = nullptr;
+    descriptor_.parameters = {};
+    OVI_CheckParametersWithProgram();
+    OVI_SetAutomation(saved);
+    EXPECT_TRUE(Logged("Automation: starting windowed.")) << AllLines();
+    EXPECT_TRUE(Logged("[WARNING] No resolution found in OVI_SelectOptimalResolution!"));
+    EXPECT_EQ(ovCore.current.width, 800);
+    EXPECT_EQ(ovCore.current.height, 600);
+    EXPECT_EQ(ovCore.current.windowed, 1);
 }
