@@ -36,3 +36,20 @@ if(ORVEK_WIN32)
   set_tests_properties(e2e.demo_screenshot PROPERTIES TIMEOUT 180 LABELS e2e
     ENVIRONMENT "ORVEK_WINEPREFIX=${ORVEK_WINEPREFIX}")
 endif()
+
+# Autoscaling on the real renderer: a program authored for 400x300 runs in a 640x300 window with the
+# aspect kept; the saved frame shows its area centred and the engine's black borders on both sides.
+if(ORVEK_WIN32)
+  add_test(NAME e2e.picture_autoscale COMMAND ${pictures_run} --program $<TARGET_FILE:test_prog_picture_autoscale>
+    --res ${PROJECT_SOURCE_DIR}/tests/fixtures/pictures/autoscale
+    --env ORVEK_RENDERER=d3d9 --env ORVEK_QUIT_AFTER_FRAMES=4 --env ORVEK_SCREENSHOT=shot.png
+    --expect "Setting up autoscaling from 400x300 -> 640x300."
+    --expect "Offset x=120.00 y=0.00"
+    --expect "autoscale-prog: program size 400x300"
+    --expect "autoscale-prog: drew 3 frames"
+    --expect "Screenshot 640x300 saved to 'shot.png'."
+    --absent "[POPUP]"
+    -- ${pictures_check} autoscale {game}/shot.png)
+  set_tests_properties(e2e.picture_autoscale PROPERTIES TIMEOUT 180 LABELS e2e
+    ENVIRONMENT "ORVEK_WINEPREFIX=${ORVEK_WINEPREFIX}")
+endif()

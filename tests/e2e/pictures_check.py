@@ -9,6 +9,8 @@
     pictures_check.py demo SCREENSHOT_PNG
         the demo's screenshot: the right size, not blank, the background, the first coloured
         square, the title's ink centred where the demo draws it and a white line of text.
+    pictures_check.py autoscale SCREENSHOT_PNG
+        a 400x300 program autoscaled into a 640x300 window: its area centred, black borders.
 """
 import math
 import struct
@@ -462,11 +464,31 @@ def check_demo(path):
     return failures
 
 
+def check_autoscale(path):
+    """A 400x300 program in a 640x300 window, scaled keeping its aspect: the program's area sits
+    at x = 120..519 in green with red 10x10 corner marks, and everything left and right of it is
+    black, although the program filled far beyond its edges."""
+    width, height, rows = read_png(path)
+    if (width, height) != (640, 300):
+        return ["autoscale: %dx%d, expected 640x300" % (width, height)]
+    black, green, red = (0, 0, 0), (0, 255, 0), (255, 0, 0)
+    failures = []
+    for x, y, wanted in ((0, 150, black), (119, 150, black), (119, 5, black), (520, 150, black),
+                         (639, 299, black), (120, 150, green), (300, 150, green), (519, 150, green),
+                         (120, 0, red), (129, 9, red), (130, 5, green), (510, 290, red), (519, 299, red),
+                         (509, 295, green), (520, 295, black)):
+        if not close(rows[y][x], wanted, 2):
+            failures.append("autoscale: pixel (%d, %d) is %r, expected %r" % (x, y, rows[y][x][:3], wanted))
+    return failures
+
+
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "scenes":
         failures = check_scenes(sys.argv[2], sys.argv[3])
     elif len(sys.argv) == 3 and sys.argv[1] == "demo":
         failures = check_demo(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "autoscale":
+        failures = check_autoscale(sys.argv[2])
     else:
         print(__doc__, file=sys.stderr)
         return 2
