@@ -6,11 +6,12 @@
 #include "core/core.h"
 
 ovDrawBatcher ovBatcher;
+ovDrawState ovCurrentDrawState;
 
 namespace {
 
 ovDrawBatcher& batcher = ovBatcher;
-ovDrawState draw_state;
+ovDrawState& draw_state = ovCurrentDrawState;
 
 constexpr int32_t kQuadBufferFormats[3] = {15, 47, 111};
 constexpr int32_t kQuadIndexCount = kBatchQuads * 6;   // 576
@@ -57,8 +58,6 @@ void RefreshTemplateColors() {
 }
 
 }  // namespace
-
-ovDrawState& OVI_DrawState() { return draw_state; }
 
 uint32_t OVI_PackColor(float red, float green, float blue, float alpha, bool bgra) {
     uint32_t r = ChannelByte(red), g = ChannelByte(green), b = ChannelByte(blue), a = ChannelByte(alpha);

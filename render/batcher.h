@@ -69,10 +69,12 @@ struct ovDrawState {
     ovVertex quad[4];
 };
 
-// The one batcher of the engine (main thread only).
+// The one batcher of the engine and its drawing state (main thread only). Reached inline: every
+// sprite drawn reads them.
 extern ovDrawBatcher ovBatcher;
+extern ovDrawState ovCurrentDrawState;
 inline ovDrawBatcher& OVI_Batcher() { return ovBatcher; }
-ovDrawState& OVI_DrawState();
+inline ovDrawState& OVI_DrawState() { return ovCurrentDrawState; }
 
 // Buffers: created after the renderer starts and after a device reset; destroyed before either.
 bool OVI_BatcherCreateBuffers();

@@ -124,23 +124,26 @@ void OV_CALL OV_DrawRectangle(const float* x, const float* y, const float* width
 void OV_CALL OV_DrawBitmap(ovBitmap* bitmap, const float* x, const float* y) {
     ovDrawState& state = OVI_DrawState();
     if (!Drawable(bitmap) || !x || !y || state.alpha <= 0.0f) return;
+    // Everything read into locals first: the vertex stores below could otherwise alias the bitmap
+    // and the drawing state, and the compiler would read them again after every store.
     const ovBitmapHardwareData& hw = bitmap->hardware;
-    float left = *x, top = *y;
-    float right = left + static_cast<float>(bitmap->width), bottom = top + static_cast<float>(bitmap->height);
+    const float u0 = hw.left, v0 = hw.top, u1 = hw.right, v1 = hw.bottom;
+    const float left = *x, top = *y;
+    const float right = left + static_cast<float>(bitmap->width), bottom = top + static_cast<float>(bitmap->height);
     ovVertex* out = OVI_BatcherQuadSlot(hw.texture);
     if (out) {
-        uint32_t color = state.color_word;
-        float z = state.quad[0].z;
-        out[0] = {left, top, z, color, hw.left, hw.top};
-        out[1] = {right, top, z, color, hw.right, hw.top};
-        out[2] = {left, bottom, z, color, hw.left, hw.bottom};
-        out[3] = {right, bottom, z, color, hw.right, hw.bottom};
+        const uint32_t color = state.color_word;
+        const float z = state.quad[0].z;
+        out[0] = {left, top, z, color, u0, v0};
+        out[1] = {right, top, z, color, u1, v0};
+        out[2] = {left, bottom, z, color, u0, v1};
+        out[3] = {right, bottom, z, color, u1, v1};
         OVI_BatcherCommitQuad();
         return;
     }
     ovVertex* quad = state.quad;
     SetTemplateCorners(quad, left, top, right, bottom);
-    SetTemplateUv(quad, hw.left, hw.top, hw.right, hw.bottom);
+    SetTemplateUv(quad, u0, v0, u1, v1);
     OVI_BatcherAddQuad(bitmap, quad);
 }
 
