@@ -12,13 +12,19 @@ namespace {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Character classes of the tokenizer: characters that end a run of ordinary characters in a tag
-// (white space, quotes, "=", "<", ">", "!" and "-" for CDATA and comments) or in text.
+// (white space, quotes, "=", "<", ">", "!" and "-" for CDATA and comments) or in text; and those of
+// the quick tag reader (ReadPlainTag).
 struct CharacterClasses {
     bool tag_special[256];
     bool text_special[256];
     bool name_start[256];
     bool name_rest[256];
-    constexpr CharacterClasses() : tag_special(), text_special(), name_start(), name_rest() {
+    bool space[256];
+    bool element_name[256];  // element name characters the quick reader takes ("/" ends a name there)
+    bool value_stop[256];    // ends a run of plain value characters: quote, backslash, "&" and 0
+    char escaped[256];       // what a backslash followed by that character stands for; 0: removed
+    constexpr CharacterClasses()
+        : tag_special(), text_special(), name_start(), name_rest(), space(), element_name(), value_stop(), escaped() {
         for (unsigned char c : " \t\n\r\"=<>!-") tag_special[c] = true;
         tag_special[0] = false;
         for (unsigned char c : "<>\"!") text_special[c] = true;
@@ -27,10 +33,24 @@ struct CharacterClasses {
             bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '.';
             name_start[c] = letter;
             name_rest[c] = letter || (c >= '0' && c <= '9');
+            element_name[c] = true;
         }
+        for (unsigned char c : " \t\n\r") space[c] = true;
+        space[0] = false;
+        for (unsigned char c : " \t\n\r\"=<>!/") element_name[c] = false;
+        element_name[0] = false;  // the end of the document, or the quick reader's limit
+        for (unsigned char c : "\"\\&") value_stop[c] = true;
+        value_stop[0] = true;
+        escaped[static_cast<unsigned char>('n')] = '\n';
+        escaped[static_cast<unsigned char>('r')] = '\r';
+        escaped[static_cast<unsigned char>('t')] = '\t';
+        escaped[static_cast<unsigned char>('"')] = '"';
+        escaped[static_cast<unsigned char>('\\')] = '\\';
     }
 };
 constexpr CharacterClasses kClasses;
+
+inline unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
 
 bool IsNameCharacter(char c, bool first) {
     unsigned char u = static_cast<unsigned char>(c);
@@ -354,6 +374,7 @@ const ovXmlBlock* ReadTag(ovXmlReader* reader) {
             Fail(reader, "Reading next block (case #1)", *c ? *c : ' ');
             return nullptr;
         }
+        int32_t name_length = static_cast<int32_t>(c - attribute);
         *c++ = '\0';
         if (*c != '"') {
             ReportError(reader,
@@ -379,9 +400,11 @@ const ovXmlBlock* ReadTag(ovXmlReader* reader) {
             Fail(reader, error, ' ');
             return nullptr;
         }
-        OVI_XmlUnescapeValue(value);
+        int32_t value_length = OVI_XmlUnescapeValue(value);
         block.attribute_names[block.attribute_count] = attribute;
         block.attribute_values[block.attribute_count] = value;
+        block.attribute_name_lengths[block.attribute_count] = name_length;
+        block.attribute_value_lengths[block.attribute_count] = value_length;
         ++block.attribute_count;
 
         if (after == ' ') {
@@ -398,19 +421,175 @@ const ovXmlBlock* ReadTag(ovXmlReader* reader) {
     }
 }
 
-void ReplaceAll(char* text, const char* entity, size_t entity_length, char replacement) {
-    char* read = strstr(text, entity);
-    if (!read) return;
+// Replaces "&quot;" by a double quote and "&amp;" by an ampersand in one pass from left to right,
+// which gives the same text as replacing every "&quot;" first and every "&amp;" after: the two
+// entities cannot overlap, and neither replacement creates the other. Returns the new length.
+int32_t ReplaceEntities(char* text, int32_t length) {
+    char* end = text + length;
+    char* read = static_cast<char*>(memchr(text, '&', static_cast<size_t>(length)));
+    if (!read) return length;
     char* write = read;
-    while (*read) {
-        if (*read == '&' && strncmp(read, entity, entity_length) == 0) {
-            *write++ = replacement;
-            read += entity_length;
-        } else {
-            *write++ = *read++;
+    while (read < end) {
+        if (*read == '&') {
+            if (end - read >= 6 && memcmp(read, "&quot;", 6) == 0) {
+                *write++ = '"';
+                read += 6;
+                continue;
+            }
+            if (end - read >= 5 && memcmp(read, "&amp;", 5) == 0) {
+                *write++ = '&';
+                read += 5;
+                continue;
+            }
         }
+        *write++ = *read++;
     }
     *write = '\0';
+    return static_cast<int32_t>(write - text);
+}
+
+// Longest stretch of the document, from its "<", that the quick tag reader takes on; anything
+// longer goes to the general tokenizer. What it writes for a tag never exceeds the tag's length in
+// the document, so this keeps it well inside the token buffer, and far below the length at which
+// the tokenizer starts cutting tags.
+constexpr int32_t kPlainTagSpan = kXmlTokenBufferSize / 2;
+
+// Reads one tag at `s` (its "<") straight from the document into the block, names and unescaped
+// values packed into the token buffer. It takes only the forms the data manager writes, with any
+// white space: <name a="v" ...>, <name a="v" .../> and </name>. Anything else (comments, CDATA, a
+// syntax error, a 0 byte) returns null, and the general tokenizer reads the tag again from the
+// same place; for the forms it takes, the block equals the one the tokenizer and ReadTag build.
+// Every loop stops at a 0 byte, which the caller guarantees within kPlainTagSpan.
+const char* ParsePlainTag(ovXmlReader* reader, const char* s) {
+    ovXmlBlock& block = reader->block;
+    char* out = reader->token;
+    ++s;
+    if (*s == '/') {
+        const char* name = ++s;
+        while (kClasses.element_name[Byte(*s)] || *s == '/') ++s;
+        size_t length = static_cast<size_t>(s - name);
+        while (kClasses.space[Byte(*s)]) ++s;
+        if (length == 0 || *s != '>') return nullptr;
+        memcpy(out, name, length);
+        out[length] = '\0';
+        block.name = out;
+        block.closing = true;
+        block.end_tag = true;
+        return s + 1;
+    }
+
+    const char* name = s;
+    while (kClasses.element_name[Byte(*s)]) ++s;
+    size_t length = static_cast<size_t>(s - name);
+    if (length == 0) return nullptr;
+    memcpy(out, name, length);
+    out[length] = '\0';
+    block.name = out;
+    out += length + 1;
+
+    for (;;) {
+        // After the element name or a value's closing quote.
+        bool spaced = kClasses.space[Byte(*s)];
+        while (kClasses.space[Byte(*s)]) ++s;
+        if (*s == '>') return s + 1;
+        if (*s == '/') {
+            ++s;
+            while (kClasses.space[Byte(*s)]) ++s;
+            if (*s != '>') return nullptr;
+            block.closing = true;
+            return s + 1;
+        }
+        if (!spaced || !kClasses.name_start[Byte(*s)] || block.attribute_count == kXmlMaxAttributes) return nullptr;
+
+        const char* attribute = s++;
+        while (kClasses.name_rest[Byte(*s)]) ++s;
+        size_t name_length = static_cast<size_t>(s - attribute);
+        while (kClasses.space[Byte(*s)]) ++s;
+        if (*s != '=') return nullptr;
+        ++s;
+        while (kClasses.space[Byte(*s)]) ++s;
+        if (*s != '"') return nullptr;
+        ++s;
+        int32_t index = block.attribute_count;
+        memcpy(out, attribute, name_length);
+        out[name_length] = '\0';
+        block.attribute_names[index] = out;
+        block.attribute_name_lengths[index] = static_cast<int32_t>(name_length);
+        out += name_length + 1;
+
+        // The value, unescaped while it is copied. A quote closes it unless a backslash stands
+        // before it that does not itself follow a backslash; such a backslash pair is an escape,
+        // so a quote the loop meets on its own always closes, and a backslash-quote pair closes
+        // (the backslash dropped as the lone one at the end) when another backslash stands before.
+        char* value = out;
+        bool entities = false;
+        for (;;) {
+            char c = *s;
+            if (!kClasses.value_stop[Byte(c)]) {
+                *out++ = c;
+                ++s;
+                continue;
+            }
+            if (c == '"') break;
+            if (c == '&') {
+                entities = true;
+                *out++ = c;
+                ++s;
+                continue;
+            }
+            if (c == '\0') return nullptr;
+            char next = s[1];
+            if (next == '\0') return nullptr;
+            if (next == '"' && s[-1] == '\\') {
+                ++s;
+                break;
+            }
+            char decoded = kClasses.escaped[Byte(next)];
+            if (decoded) *out++ = decoded;
+            s += 2;
+        }
+        ++s;  // the closing quote
+        int32_t value_length = static_cast<int32_t>(out - value);
+        *out = '\0';
+        if (entities) value_length = ReplaceEntities(value, value_length);
+        block.attribute_values[index] = value;
+        block.attribute_value_lengths[index] = value_length;
+        block.attribute_count = index + 1;
+        out = value + value_length + 1;
+
+        // The tokenizer accepts only white space, "/", ">" and "?" after a value; "?" then fails in
+        // ReadTag, so it is left to them.
+        if (!kClasses.space[Byte(*s)] && *s != '/' && *s != '>') return nullptr;
+    }
+}
+
+// The quick path of ReadBlock: white space (no more than a text token may hold) and then a tag that
+// ParsePlainTag takes. False, with the reader's position unchanged and the block cleared, otherwise.
+bool ReadPlainTag(ovXmlReader* reader) {
+    char* document = reader->document;
+    const int32_t size = reader->size;
+    const int32_t start = reader->position;
+    int32_t p = start;
+    int32_t space_limit = size - start > kXmlMaxTextLength ? start + kXmlMaxTextLength : size;
+    while (p < space_limit && kClasses.space[Byte(document[p])]) ++p;
+    if (p >= size || document[p] != '<') return false;
+
+    // A 0 at the limit stops every loop of the quick reader; the document always ends in one.
+    int32_t limit = size - p > kPlainTagSpan ? p + kPlainTagSpan : size;
+    char saved = document[limit];
+    document[limit] = '\0';
+    const char* end = ParsePlainTag(reader, document + p);
+    document[limit] = saved;
+    if (!end) {
+        ovXmlBlock& block = reader->block;
+        block.name = nullptr;
+        block.attribute_count = 0;
+        block.closing = false;
+        block.end_tag = false;
+        return false;
+    }
+    reader->position = static_cast<int32_t>(end - document);
+    return true;
 }
 
 }  // namespace
@@ -484,12 +663,18 @@ const ovXmlBlock* OVI_XmlReadBlock(ovXmlReader* reader) {
     block.attribute_count = 0;
     block.closing = false;
     block.end_tag = false;
+    if (ReadPlainTag(reader)) return &block;
     if (!NextToken(reader)) return nullptr;
 
     char* token = reader->token;
     if (reader->token_is_text || token[0] != '<' || token[1] == '!') {
         block.attribute_names[0] = "DATA";
         block.attribute_values[0] = token;
+        block.attribute_name_lengths[0] = 4;
+        // The text ends at its first 0 byte, if the document holds one.
+        const void* zero = memchr(token, '\0', static_cast<size_t>(reader->token_length));
+        block.attribute_value_lengths[0] =
+            zero ? static_cast<int32_t>(static_cast<const char*>(zero) - token) : reader->token_length;
         block.attribute_count = 1;
         return &block;
     }
@@ -521,7 +706,5 @@ int32_t OVI_XmlUnescapeValue(char* value) {
         }
         *write = '\0';
     }
-    ReplaceAll(value, "&quot;", 6, '"');
-    ReplaceAll(value, "&amp;", 5, '&');
-    return static_cast<int32_t>(strlen(value));
+    return ReplaceEntities(value, static_cast<int32_t>(strlen(value)));
 }

@@ -20,6 +20,9 @@ struct ovXmlBlock {
     int32_t attribute_count;
     const char* attribute_names[kXmlMaxAttributes];
     const char* attribute_values[kXmlMaxAttributes];
+    // Lengths of the texts above (without the terminating 0), so that callers copy without scanning.
+    int32_t attribute_name_lengths[kXmlMaxAttributes];
+    int32_t attribute_value_lengths[kXmlMaxAttributes];
     bool closing;  // closing tag or self-closing tag
     bool end_tag;  // a closing tag "</name>" (not a self-closing one)
 };
