@@ -1,4 +1,5 @@
 // Reading an XML document in root/array/node form into a database.
+#include <cstdlib>
 #include <cstring>
 
 #include "core/core.h"
@@ -62,60 +63,45 @@ struct Parse {
     ovXmlReader* reader;
     const char* document;
     int32_t nodes;
-    // The parameters of the node read before: nodes of one array mostly repeat the same names in
-    // the same order, and a name equal to the one at the same place there is shared, not copied.
-    const ovDataParameter* previous;
-    int32_t previous_count;
     char* data_name;  // "DATA", copied once per file
 };
 
-bool SameText(const char* a, const char* b, int32_t length) {
-    for (int32_t i = 0; i <= length; ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
-}
-
-// A node with every attribute of the block as a parameter, in their order. The record, its
-// parameter list (with a spare slot for the text content unless the element closes itself) and its
-// texts take one arena allocation.
+// A node with every attribute of the block as a parameter, in their order. Names and values the
+// reader left in its document are used where they are (the database keeps the document); others
+// are copied. The record, its parameter list (with a spare slot for the text content unless the
+// element closes itself) and the copies take one arena allocation.
 ovDataNode* CreateNode(Parse& parse, ovDataArray* array, const ovXmlBlock* block) {
     if (!OVI_GrowPointerArray(&array->nodes, &array->node_capacity, array->node_count + 1)) return nullptr;
+    const ovXmlReader* reader = parse.reader;
     const int32_t count = block->attribute_count;
     const int32_t capacity = count + (block->closing ? 0 : 1);
-    char* shared[kXmlMaxAttributes];
-    size_t text_bytes = 0;
+    size_t copy_bytes = 0;
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t name_length = block->attribute_name_lengths[i];
-        shared[i] = nullptr;
-        if (i < parse.previous_count && SameText(parse.previous[i].name, block->attribute_names[i], name_length)) {
-            shared[i] = parse.previous[i].name;
-        } else {
-            text_bytes += static_cast<size_t>(name_length) + 1;
+        if (!OVI_XmlInDocument(reader, block->attribute_names[i])) {
+            copy_bytes += static_cast<size_t>(block->attribute_name_lengths[i]) + 1;
         }
-        text_bytes += static_cast<size_t>(block->attribute_value_lengths[i]) + 1;
+        if (!OVI_XmlInDocument(reader, block->attribute_values[i])) {
+            copy_bytes += static_cast<size_t>(block->attribute_value_lengths[i]) + 1;
+        }
     }
     const size_t record_bytes = sizeof(ovDataNode) + static_cast<size_t>(capacity) * sizeof(ovDataParameter);
-    char* memory = static_cast<char*>(OVI_ArenaAllocate(&parse.database->arena, record_bytes + text_bytes));
+    char* memory = static_cast<char*>(OVI_ArenaAllocate(&parse.database->arena, record_bytes + copy_bytes));
     if (!memory) return nullptr;
 
     ovDataNode* node = reinterpret_cast<ovDataNode*>(memory);
     ovDataParameter* items = reinterpret_cast<ovDataParameter*>(memory + sizeof(ovDataNode));
-    char* text = memory + record_bytes;
+    char* copy = memory + record_bytes;
+    auto keep = [&](const char* text, int32_t length) {
+        if (OVI_XmlInDocument(reader, text)) return const_cast<char*>(text);
+        char* kept = copy;
+        memcpy(kept, text, static_cast<size_t>(length) + 1);
+        copy += length + 1;
+        return kept;
+    };
     node->id = nullptr;
     for (int32_t i = 0; i < count; ++i) {
-        const size_t value_bytes = static_cast<size_t>(block->attribute_value_lengths[i]) + 1;
-        memcpy(text, block->attribute_values[i], value_bytes);
-        items[i].value = text;
-        text += value_bytes;
-        if (shared[i]) {
-            items[i].name = shared[i];
-        } else {
-            const size_t name_bytes = static_cast<size_t>(block->attribute_name_lengths[i]) + 1;
-            memcpy(text, block->attribute_names[i], name_bytes);
-            items[i].name = text;
-            text += name_bytes;
-        }
+        items[i].name = keep(block->attribute_names[i], block->attribute_name_lengths[i]);
+        items[i].value = keep(block->attribute_values[i], block->attribute_value_lengths[i]);
         // The last "id" attribute gives the node's id.
         const char* name = items[i].name;
         if (name[0] == 'i' && name[1] == 'd' && name[2] == '\0') node->id = items[i].value;
@@ -126,8 +112,6 @@ ovDataNode* CreateNode(Parse& parse, ovDataArray* array, const ovXmlBlock* block
     node->parameters.capacity = capacity;
     node->parameters.on_heap = false;
     array->nodes[array->node_count++] = node;
-    parse.previous = items;
-    parse.previous_count = count;
     return node;
 }
 
@@ -239,8 +223,13 @@ bool ParseRoot(Parse& parse) {
 }  // namespace
 
 bool OVI_ParseXmlDatabase(ovDatabase* database, ovXmlReader* reader) {
-    Parse parse{database, reader, reader->document_name ? reader->document_name : "", 0, nullptr, 0, nullptr};
-    if (ParseRoot(parse)) return true;
+    Parse parse{database, reader, reader->document_name ? reader->document_name : "", 0, nullptr};
+    if (ParseRoot(parse)) {
+        // Loaded names and values point into the document: the database keeps it.
+        free(database->document);
+        database->document = OVI_XmlTakeDocument(reader);
+        return true;
+    }
     OVI_ClearDatabase(database);
     return false;
 }

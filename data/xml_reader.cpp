@@ -71,13 +71,14 @@ void ReplaceDocument(ovXmlReader* reader, const char* name) {
     reader->document = nullptr;
     reader->size = 0;
     reader->position = 0;
+    reader->removed_line_feeds = 0;
     reader->ready = false;
 }
 
 // Reports a syntax error at the current position without ending the document.
 void ReportError(const ovXmlReader* reader, const char* error, char character) {
     int32_t position = reader->position < reader->size ? reader->position : reader->size;
-    int32_t line = 1;
+    int32_t line = 1 + reader->removed_line_feeds;
     for (int32_t i = 0; i < position; ++i) {
         if (reader->document[i] == '\n') ++line;
     }
@@ -448,19 +449,50 @@ int32_t ReplaceEntities(char* text, int32_t length) {
     return static_cast<int32_t>(write - text);
 }
 
+// Decodes a value in place: backslash escapes, then the two entities. Returns the new length.
+int32_t DecodeValue(char* value, int32_t length) {
+    const char* end = value + length;
+    char* write = static_cast<char*>(memchr(value, '\\', static_cast<size_t>(length)));
+    if (!write) return ReplaceEntities(value, length);
+    const char* read = write;
+    while (read < end) {
+        if (*read != '\\') {
+            *write++ = *read++;
+            continue;
+        }
+        if (read + 1 == end) break;  // a lone backslash at the very end is removed
+        char decoded = kClasses.escaped[Byte(read[1])];
+        if (decoded) *write++ = decoded;  // unknown escapes vanish with their backslash
+        read += 2;
+    }
+    *write = '\0';
+    return ReplaceEntities(value, static_cast<int32_t>(write - value));
+}
+
+int32_t CountLineFeeds(const char* text, int32_t length) {
+    int32_t count = 0;
+    const char* end = text + length;
+    while (const char* found = static_cast<const char*>(memchr(text, '\n', static_cast<size_t>(end - text)))) {
+        ++count;
+        text = found + 1;
+    }
+    return count;
+}
+
 // Longest stretch of the document, from its "<", that the quick tag reader takes on; anything
-// longer goes to the general tokenizer. What it writes for a tag never exceeds the tag's length in
-// the document, so this keeps it well inside the token buffer, and far below the length at which
-// the tokenizer starts cutting tags.
+// longer goes to the general tokenizer, long before the length at which the tokenizer starts
+// cutting tags.
 constexpr int32_t kPlainTagSpan = kXmlTokenBufferSize / 2;
 
-// Reads one tag at `s` (its "<") straight from the document into the block, names and unescaped
-// values packed into the token buffer. It takes only the forms the data manager writes, with any
-// white space: <name a="v" ...>, <name a="v" .../> and </name>. Anything else (comments, CDATA, a
-// syntax error, a 0 byte) returns null, and the general tokenizer reads the tag again from the
-// same place; for the forms it takes, the block equals the one the tokenizer and ReadTag build.
-// Every loop stops at a 0 byte, which the caller guarantees within kPlainTagSpan.
-const char* ParsePlainTag(ovXmlReader* reader, const char* s) {
+// Scans one tag at `s` (its "<") in the forms the data manager writes, with any white space:
+// <name a="v" ...>, <name a="v" .../> and </name>. It fills the block with the element name (copied
+// into the token buffer) and, for each attribute, where its name and its raw value lie in the
+// document; `escaped` tells which values hold a backslash or an ampersand. The document is not
+// changed. Anything else (comments, CDATA, a syntax error, a 0 byte) returns null, and the general
+// tokenizer reads the tag from the same place; for the forms taken here the block, once
+// FinishPlainTag has decoded it, equals the one the tokenizer and ReadTag build. Every loop stops
+// at a 0 byte, which the caller guarantees within kPlainTagSpan.
+const char* ScanPlainTag(ovXmlReader* reader, const char* s, bool* escaped) {
     ovXmlBlock& block = reader->block;
     char* out = reader->token;
     ++s;
@@ -485,7 +517,6 @@ const char* ParsePlainTag(ovXmlReader* reader, const char* s) {
     memcpy(out, name, length);
     out[length] = '\0';
     block.name = out;
-    out += length + 1;
 
     for (;;) {
         // After the element name or a value's closing quote.
@@ -503,59 +534,44 @@ const char* ParsePlainTag(ovXmlReader* reader, const char* s) {
 
         const char* attribute = s++;
         while (kClasses.name_rest[Byte(*s)]) ++s;
-        size_t name_length = static_cast<size_t>(s - attribute);
+        int32_t name_length = static_cast<int32_t>(s - attribute);
         while (kClasses.space[Byte(*s)]) ++s;
         if (*s != '=') return nullptr;
         ++s;
         while (kClasses.space[Byte(*s)]) ++s;
         if (*s != '"') return nullptr;
-        ++s;
-        int32_t index = block.attribute_count;
-        memcpy(out, attribute, name_length);
-        out[name_length] = '\0';
-        block.attribute_names[index] = out;
-        block.attribute_name_lengths[index] = static_cast<int32_t>(name_length);
-        out += name_length + 1;
+        const char* value = ++s;
 
-        // The value, unescaped while it is copied. A quote closes it unless a backslash stands
-        // before it that does not itself follow a backslash; such a backslash pair is an escape,
-        // so a quote the loop meets on its own always closes, and a backslash-quote pair closes
-        // (the backslash dropped as the lone one at the end) when another backslash stands before.
-        char* value = out;
-        bool entities = false;
+        // A quote closes the value unless a backslash stands before it that does not itself follow
+        // a backslash. Backslashes pair up from the left as escapes, so a quote met on its own
+        // always closes, and a backslash-quote pair closes (its backslash then being the lone one
+        // at the end) when another backslash stands before it.
+        bool special = false;
         for (;;) {
+            while (!kClasses.value_stop[Byte(*s)]) ++s;
             char c = *s;
-            if (!kClasses.value_stop[Byte(c)]) {
-                *out++ = c;
-                ++s;
-                continue;
-            }
             if (c == '"') break;
+            if (c == '\0') return nullptr;
+            special = true;
             if (c == '&') {
-                entities = true;
-                *out++ = c;
                 ++s;
                 continue;
             }
-            if (c == '\0') return nullptr;
             char next = s[1];
             if (next == '\0') return nullptr;
             if (next == '"' && s[-1] == '\\') {
                 ++s;
                 break;
             }
-            char decoded = kClasses.escaped[Byte(next)];
-            if (decoded) *out++ = decoded;
             s += 2;
         }
-        ++s;  // the closing quote
-        int32_t value_length = static_cast<int32_t>(out - value);
-        *out = '\0';
-        if (entities) value_length = ReplaceEntities(value, value_length);
+        int32_t index = block.attribute_count++;
+        block.attribute_names[index] = attribute;
+        block.attribute_name_lengths[index] = name_length;
         block.attribute_values[index] = value;
-        block.attribute_value_lengths[index] = value_length;
-        block.attribute_count = index + 1;
-        out = value + value_length + 1;
+        block.attribute_value_lengths[index] = static_cast<int32_t>(s - value);
+        escaped[index] = special;
+        ++s;  // the closing quote
 
         // The tokenizer accepts only white space, "/", ">" and "?" after a value; "?" then fails in
         // ReadTag, so it is left to them.
@@ -563,8 +579,34 @@ const char* ParsePlainTag(ovXmlReader* reader, const char* s) {
     }
 }
 
+// Terminates the names and values of a scanned tag in the document and decodes the values that
+// need it, in place (a value never grows). Line feeds that this removes from the document, or adds,
+// are counted so that error reports still give the line of the original text; everything changed
+// lies before the reader's position, and the tag's ">" stays as it was.
+void FinishPlainTag(ovXmlReader* reader, const bool* escaped) {
+    ovXmlBlock& block = reader->block;
+    for (int32_t i = 0; i < block.attribute_count; ++i) {
+        char* name_end = const_cast<char*>(block.attribute_names[i]) + block.attribute_name_lengths[i];
+        if (*name_end == '\n') ++reader->removed_line_feeds;
+        *name_end = '\0';  // "=" or white space before it
+        char* value = const_cast<char*>(block.attribute_values[i]);
+        int32_t raw = block.attribute_value_lengths[i];
+        if (!escaped[i]) {
+            value[raw] = '\0';  // the closing quote
+            continue;
+        }
+        int32_t lines = CountLineFeeds(value, raw);
+        int32_t length = DecodeValue(value, raw);
+        lines -= CountLineFeeds(value, length);
+        memset(value + length + 1, ' ', static_cast<size_t>(raw - length));  // the rest, closing quote included
+        reader->removed_line_feeds += lines;
+        block.attribute_value_lengths[i] = length;
+    }
+}
+
 // The quick path of ReadBlock: white space (no more than a text token may hold) and then a tag that
-// ParsePlainTag takes. False, with the reader's position unchanged and the block cleared, otherwise.
+// ScanPlainTag takes. False, with the document and the reader's position unchanged and the block
+// cleared, otherwise.
 bool ReadPlainTag(ovXmlReader* reader) {
     char* document = reader->document;
     const int32_t size = reader->size;
@@ -574,11 +616,12 @@ bool ReadPlainTag(ovXmlReader* reader) {
     while (p < space_limit && kClasses.space[Byte(document[p])]) ++p;
     if (p >= size || document[p] != '<') return false;
 
-    // A 0 at the limit stops every loop of the quick reader; the document always ends in one.
+    // A 0 at the limit stops every loop of the scan; the document always ends in one.
+    bool escaped[kXmlMaxAttributes];
     int32_t limit = size - p > kPlainTagSpan ? p + kPlainTagSpan : size;
     char saved = document[limit];
     document[limit] = '\0';
-    const char* end = ParsePlainTag(reader, document + p);
+    const char* end = ScanPlainTag(reader, document + p, escaped);
     document[limit] = saved;
     if (!end) {
         ovXmlBlock& block = reader->block;
@@ -588,6 +631,7 @@ bool ReadPlainTag(ovXmlReader* reader) {
         block.end_tag = false;
         return false;
     }
+    FinishPlainTag(reader, escaped);
     reader->position = static_cast<int32_t>(end - document);
     return true;
 }
@@ -597,6 +641,16 @@ bool ReadPlainTag(ovXmlReader* reader) {
 ovXmlReader* OVI_CreateXmlReader() {
     ovXmlReader* reader = static_cast<ovXmlReader*>(calloc(1, sizeof(ovXmlReader)));
     return reader;
+}
+
+char* OVI_XmlTakeDocument(ovXmlReader* reader) {
+    if (!reader) return nullptr;
+    char* document = reader->document;
+    reader->document = nullptr;
+    reader->size = 0;
+    reader->position = 0;
+    reader->ready = false;
+    return document;
 }
 
 void OVI_DestroyXmlReader(ovXmlReader* reader) {
