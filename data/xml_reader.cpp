@@ -598,6 +598,7 @@ void FinishPlainTag(ovXmlReader* reader, const bool* escaped) {
         int32_t lines = CountLineFeeds(value, raw);
         int32_t length = DecodeValue(value, raw);
         lines -= CountLineFeeds(value, length);
+        value[length] = '\0';
         memset(value + length + 1, ' ', static_cast<size_t>(raw - length));  // the rest, closing quote included
         reader->removed_line_feeds += lines;
         block.attribute_value_lengths[i] = length;
