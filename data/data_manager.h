@@ -9,8 +9,8 @@
 
 #include "data/data_arena.h"
 
-// A name/value pair. Texts loaded from a file live in the database's arena; texts set later are
-// heap copies.
+// A name/value pair. Texts loaded from a file live in the database's document or arena; texts set
+// later are heap copies.
 struct ovDataParameter {
     char* name;
     char* value;
@@ -49,6 +49,7 @@ struct ovDatabase {
     int32_t array_count;
     int32_t array_capacity;
     ovDataArena arena;
+    char* document;  // the XML text it was loaded from (heap); most loaded names and values lie in it
 };
 
 // ---- Registry --------------------------------------------------------------------------------

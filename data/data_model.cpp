@@ -165,6 +165,8 @@ void OVI_ClearDatabase(ovDatabase* database) {
     database->array_count = 0;
     database->array_capacity = 0;
     OVI_ArenaFree(&database->arena);
+    free(database->document);
+    database->document = nullptr;
 }
 
 ovDataArray* OVI_AppendArray(ovDatabase* database) {

@@ -1,4 +1,5 @@
 // Reading an XML document in root/array/node form into a database.
+#include <cstdlib>
 #include <cstring>
 
 #include "core/core.h"
@@ -15,27 +16,25 @@ bool IsElement(const ovXmlBlock* block, const char* name) {
     return block && block->name && strcmp(block->name, name) == 0;
 }
 
-// Copies the block's attributes into the list (arena storage of the exact size, one spare for the
-// text content).
-bool CopyAttributes(ovDatabase* database, const ovXmlBlock* block, ovDataParameterList* list, bool skip_id) {
+// Copies the block's attributes into the array's parameter list (arena storage of the exact size).
+// The array element's "id" is not a parameter, and a repeated name replaces the earlier value.
+bool CopyArrayAttributes(ovDatabase* database, const ovXmlBlock* block, ovDataParameterList* list) {
     for (int32_t i = 0; i < block->attribute_count; ++i) {
         const char* name = block->attribute_names[i];
         const char* value = block->attribute_values[i];
-        if (skip_id && strcmp(name, "id") == 0) continue;
-        if (skip_id) {
-            // Array parameters: a repeated name replaces the earlier value.
-            ovDataParameter* existing = OVI_FindParameter(list, name);
-            if (existing) {
-                existing->value = OVI_ArenaCopy(&database->arena, value, strlen(value));
-                if (!existing->value) return false;
-                continue;
-            }
+        if (strcmp(name, "id") == 0) continue;
+        char* value_copy = OVI_ArenaCopy(&database->arena, value, static_cast<size_t>(block->attribute_value_lengths[i]));
+        if (!value_copy) return false;
+        ovDataParameter* existing = OVI_FindParameter(list, name);
+        if (existing) {
+            existing->value = value_copy;
+            continue;
         }
         if (list->count == list->capacity) return false;
         ovDataParameter& parameter = list->items[list->count];
-        parameter.name = OVI_ArenaCopy(&database->arena, name, strlen(name));
-        parameter.value = OVI_ArenaCopy(&database->arena, value, strlen(value));
-        if (!parameter.name || !parameter.value) return false;
+        parameter.name = OVI_ArenaCopy(&database->arena, name, static_cast<size_t>(block->attribute_name_lengths[i]));
+        parameter.value = value_copy;
+        if (!parameter.name) return false;
         ++list->count;
     }
     return true;
@@ -46,8 +45,9 @@ ovDataArray* CreateArray(ovDatabase* database, const ovXmlBlock* block) {
     if (!array) return nullptr;
     for (int32_t i = 0; i < block->attribute_count; ++i) {
         if (strcmp(block->attribute_names[i], "id") != 0) continue;
-        const char* id = block->attribute_values[i];
-        array->id = OVI_ArenaCopy(&database->arena, id, strlen(id));
+        array->id = OVI_ArenaCopy(&database->arena, block->attribute_values[i],
+                                  static_cast<size_t>(block->attribute_value_lengths[i]));
+        if (!array->id) return nullptr;
     }
     if (block->attribute_count > 0) {
         array->parameters.items = static_cast<ovDataParameter*>(OVI_ArenaAllocate(
@@ -55,16 +55,7 @@ ovDataArray* CreateArray(ovDatabase* database, const ovXmlBlock* block) {
         if (!array->parameters.items) return nullptr;
         array->parameters.capacity = block->attribute_count;
     }
-    return CopyAttributes(database, block, &array->parameters, true) ? array : nullptr;
-}
-
-ovDataNode* CreateNode(ovDatabase* database, ovDataArray* array, const ovXmlBlock* block) {
-    ovDataNode* node = OVI_AppendNode(database, array, block->attribute_count + 1);
-    if (!node || !CopyAttributes(database, block, &node->parameters, false)) return nullptr;
-    for (int32_t i = 0; i < node->parameters.count; ++i) {
-        if (strcmp(node->parameters.items[i].name, "id") == 0) node->id = node->parameters.items[i].value;
-    }
-    return node;
+    return CopyArrayAttributes(database, block, &array->parameters) ? array : nullptr;
 }
 
 struct Parse {
@@ -72,7 +63,69 @@ struct Parse {
     ovXmlReader* reader;
     const char* document;
     int32_t nodes;
+    char* data_name;  // "DATA", copied once per file
 };
+
+// A node with every attribute of the block as a parameter, in their order. Names and values the
+// reader left in its document are used where they are (the database keeps the document); others
+// are copied. The record, its parameter list (with a spare slot for the text content unless the
+// element closes itself) and the copies take one arena allocation.
+ovDataNode* CreateNode(Parse& parse, ovDataArray* array, const ovXmlBlock* block) {
+    if (!OVI_GrowPointerArray(&array->nodes, &array->node_capacity, array->node_count + 1)) return nullptr;
+    const ovXmlReader* reader = parse.reader;
+    const int32_t count = block->attribute_count;
+    const int32_t capacity = count + (block->closing ? 0 : 1);
+    size_t copy_bytes = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!OVI_XmlInDocument(reader, block->attribute_names[i])) {
+            copy_bytes += static_cast<size_t>(block->attribute_name_lengths[i]) + 1;
+        }
+        if (!OVI_XmlInDocument(reader, block->attribute_values[i])) {
+            copy_bytes += static_cast<size_t>(block->attribute_value_lengths[i]) + 1;
+        }
+    }
+    const size_t record_bytes = sizeof(ovDataNode) + static_cast<size_t>(capacity) * sizeof(ovDataParameter);
+    char* memory = static_cast<char*>(OVI_ArenaAllocate(&parse.database->arena, record_bytes + copy_bytes));
+    if (!memory) return nullptr;
+
+    ovDataNode* node = reinterpret_cast<ovDataNode*>(memory);
+    ovDataParameter* items = reinterpret_cast<ovDataParameter*>(memory + sizeof(ovDataNode));
+    char* copy = memory + record_bytes;
+    auto keep = [&](const char* text, int32_t length) {
+        if (OVI_XmlInDocument(reader, text)) return const_cast<char*>(text);
+        char* kept = copy;
+        memcpy(kept, text, static_cast<size_t>(length) + 1);
+        copy += length + 1;
+        return kept;
+    };
+    node->id = nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        items[i].name = keep(block->attribute_names[i], block->attribute_name_lengths[i]);
+        items[i].value = keep(block->attribute_values[i], block->attribute_value_lengths[i]);
+        // The last "id" attribute gives the node's id.
+        const char* name = items[i].name;
+        if (name[0] == 'i' && name[1] == 'd' && name[2] == '\0') node->id = items[i].value;
+    }
+    node->parameters.items = items;
+    node->parameters.heap_flags = nullptr;
+    node->parameters.count = count;
+    node->parameters.capacity = capacity;
+    node->parameters.on_heap = false;
+    array->nodes[array->node_count++] = node;
+    return node;
+}
+
+// Adds the text content as the parameter "DATA" in the node's spare slot.
+bool AddText(Parse& parse, ovDataNode* node, const ovXmlBlock* text) {
+    if (!parse.data_name) parse.data_name = OVI_ArenaCopy(&parse.database->arena, "DATA", 4);
+    ovDataParameter& parameter = node->parameters.items[node->parameters.count];
+    parameter.name = parse.data_name;
+    parameter.value = OVI_ArenaCopy(&parse.database->arena, text->attribute_values[0],
+                                    static_cast<size_t>(text->attribute_value_lengths[0]));
+    if (!parameter.name || !parameter.value) return false;
+    ++node->parameters.count;
+    return true;
+}
 
 // The content of one array up to its closing tag.
 bool ParseArray(Parse& parse, ovDataArray* array) {
@@ -100,7 +153,7 @@ bool ParseArray(Parse& parse, ovDataArray* array) {
         }
 
         bool self_closing = block->closing;
-        ovDataNode* node = CreateNode(parse.database, array, block);
+        ovDataNode* node = CreateNode(parse, array, block);
         if (!node) return false;
         ++parse.nodes;
         const char* id = node->id ? node->id : "";
@@ -116,13 +169,7 @@ bool ParseArray(Parse& parse, ovDataArray* array) {
             continue;
         }
         if (!next->name) {
-            // The spare slot of the node's list holds the text content.
-            const char* text = next->attribute_values[0];
-            ovDataParameter& parameter = node->parameters.items[node->parameters.count];
-            parameter.name = OVI_ArenaCopy(&parse.database->arena, "DATA", 4);
-            parameter.value = OVI_ArenaCopy(&parse.database->arena, text, strlen(text));
-            if (!parameter.name || !parameter.value) return false;
-            ++node->parameters.count;
+            if (!AddText(parse, node, next)) return false;
             OVI_XmlReadBlock(parse.reader);  // the node's closing tag
             continue;
         }
@@ -176,8 +223,13 @@ bool ParseRoot(Parse& parse) {
 }  // namespace
 
 bool OVI_ParseXmlDatabase(ovDatabase* database, ovXmlReader* reader) {
-    Parse parse{database, reader, reader->document_name ? reader->document_name : "", 0};
-    if (ParseRoot(parse)) return true;
+    Parse parse{database, reader, reader->document_name ? reader->document_name : "", 0, nullptr};
+    if (ParseRoot(parse)) {
+        // Loaded names and values point into the document: the database keeps it.
+        free(database->document);
+        database->document = OVI_XmlTakeDocument(reader);
+        return true;
+    }
     OVI_ClearDatabase(database);
     return false;
 }

@@ -12,13 +12,19 @@ namespace {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Character classes of the tokenizer: characters that end a run of ordinary characters in a tag
-// (white space, quotes, "=", "<", ">", "!" and "-" for CDATA and comments) or in text.
+// (white space, quotes, "=", "<", ">", "!" and "-" for CDATA and comments) or in text; and those of
+// the quick tag reader (ReadPlainTag).
 struct CharacterClasses {
     bool tag_special[256];
     bool text_special[256];
     bool name_start[256];
     bool name_rest[256];
-    constexpr CharacterClasses() : tag_special(), text_special(), name_start(), name_rest() {
+    bool space[256];
+    bool element_name[256];  // element name characters the quick reader takes ("/" ends a name there)
+    bool value_stop[256];    // ends a run of plain value characters: quote, backslash, "&" and 0
+    char escaped[256];       // what a backslash followed by that character stands for; 0: removed
+    constexpr CharacterClasses()
+        : tag_special(), text_special(), name_start(), name_rest(), space(), element_name(), value_stop(), escaped() {
         for (unsigned char c : " \t\n\r\"=<>!-") tag_special[c] = true;
         tag_special[0] = false;
         for (unsigned char c : "<>\"!") text_special[c] = true;
@@ -27,10 +33,24 @@ struct CharacterClasses {
             bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '.';
             name_start[c] = letter;
             name_rest[c] = letter || (c >= '0' && c <= '9');
+            element_name[c] = true;
         }
+        for (unsigned char c : " \t\n\r") space[c] = true;
+        space[0] = false;
+        for (unsigned char c : " \t\n\r\"=<>!/") element_name[c] = false;
+        element_name[0] = false;  // the end of the document, or the quick reader's limit
+        for (unsigned char c : "\"\\&") value_stop[c] = true;
+        value_stop[0] = true;
+        escaped[static_cast<unsigned char>('n')] = '\n';
+        escaped[static_cast<unsigned char>('r')] = '\r';
+        escaped[static_cast<unsigned char>('t')] = '\t';
+        escaped[static_cast<unsigned char>('"')] = '"';
+        escaped[static_cast<unsigned char>('\\')] = '\\';
     }
 };
 constexpr CharacterClasses kClasses;
+
+inline unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
 
 bool IsNameCharacter(char c, bool first) {
     unsigned char u = static_cast<unsigned char>(c);
@@ -51,13 +71,14 @@ void ReplaceDocument(ovXmlReader* reader, const char* name) {
     reader->document = nullptr;
     reader->size = 0;
     reader->position = 0;
+    reader->removed_line_feeds = 0;
     reader->ready = false;
 }
 
 // Reports a syntax error at the current position without ending the document.
 void ReportError(const ovXmlReader* reader, const char* error, char character) {
     int32_t position = reader->position < reader->size ? reader->position : reader->size;
-    int32_t line = 1;
+    int32_t line = 1 + reader->removed_line_feeds;
     for (int32_t i = 0; i < position; ++i) {
         if (reader->document[i] == '\n') ++line;
     }
@@ -354,6 +375,7 @@ const ovXmlBlock* ReadTag(ovXmlReader* reader) {
             Fail(reader, "Reading next block (case #1)", *c ? *c : ' ');
             return nullptr;
         }
+        int32_t name_length = static_cast<int32_t>(c - attribute);
         *c++ = '\0';
         if (*c != '"') {
             ReportError(reader,
@@ -379,9 +401,11 @@ const ovXmlBlock* ReadTag(ovXmlReader* reader) {
             Fail(reader, error, ' ');
             return nullptr;
         }
-        OVI_XmlUnescapeValue(value);
+        int32_t value_length = OVI_XmlUnescapeValue(value);
         block.attribute_names[block.attribute_count] = attribute;
         block.attribute_values[block.attribute_count] = value;
+        block.attribute_name_lengths[block.attribute_count] = name_length;
+        block.attribute_value_lengths[block.attribute_count] = value_length;
         ++block.attribute_count;
 
         if (after == ' ') {
@@ -398,19 +422,219 @@ const ovXmlBlock* ReadTag(ovXmlReader* reader) {
     }
 }
 
-void ReplaceAll(char* text, const char* entity, size_t entity_length, char replacement) {
-    char* read = strstr(text, entity);
-    if (!read) return;
+// Replaces "&quot;" by a double quote and "&amp;" by an ampersand in one pass from left to right,
+// which gives the same text as replacing every "&quot;" first and every "&amp;" after: the two
+// entities cannot overlap, and neither replacement creates the other. Returns the new length.
+int32_t ReplaceEntities(char* text, int32_t length) {
+    char* end = text + length;
+    char* read = static_cast<char*>(memchr(text, '&', static_cast<size_t>(length)));
+    if (!read) return length;
     char* write = read;
-    while (*read) {
-        if (*read == '&' && strncmp(read, entity, entity_length) == 0) {
-            *write++ = replacement;
-            read += entity_length;
-        } else {
-            *write++ = *read++;
+    while (read < end) {
+        if (*read == '&') {
+            if (end - read >= 6 && memcmp(read, "&quot;", 6) == 0) {
+                *write++ = '"';
+                read += 6;
+                continue;
+            }
+            if (end - read >= 5 && memcmp(read, "&amp;", 5) == 0) {
+                *write++ = '&';
+                read += 5;
+                continue;
+            }
         }
+        *write++ = *read++;
     }
     *write = '\0';
+    return static_cast<int32_t>(write - text);
+}
+
+// Decodes a value in place: backslash escapes, then the two entities. Returns the new length.
+int32_t DecodeValue(char* value, int32_t length) {
+    const char* end = value + length;
+    char* write = static_cast<char*>(memchr(value, '\\', static_cast<size_t>(length)));
+    if (!write) return ReplaceEntities(value, length);
+    const char* read = write;
+    while (read < end) {
+        if (*read != '\\') {
+            *write++ = *read++;
+            continue;
+        }
+        if (read + 1 == end) break;  // a lone backslash at the very end is removed
+        char decoded = kClasses.escaped[Byte(read[1])];
+        if (decoded) *write++ = decoded;  // unknown escapes vanish with their backslash
+        read += 2;
+    }
+    *write = '\0';
+    return ReplaceEntities(value, static_cast<int32_t>(write - value));
+}
+
+int32_t CountLineFeeds(const char* text, int32_t length) {
+    int32_t count = 0;
+    const char* end = text + length;
+    while (const char* found = static_cast<const char*>(memchr(text, '\n', static_cast<size_t>(end - text)))) {
+        ++count;
+        text = found + 1;
+    }
+    return count;
+}
+
+// Longest stretch of the document, from its "<", that the quick tag reader takes on; anything
+// longer goes to the general tokenizer, long before the length at which the tokenizer starts
+// cutting tags.
+constexpr int32_t kPlainTagSpan = kXmlTokenBufferSize / 2;
+
+// Scans one tag at `s` (its "<") in the forms the data manager writes, with any white space:
+// <name a="v" ...>, <name a="v" .../> and </name>. It fills the block with the element name (copied
+// into the token buffer) and, for each attribute, where its name and its raw value lie in the
+// document; `escaped` tells which values hold a backslash or an ampersand. The document is not
+// changed. Anything else (comments, CDATA, a syntax error, a 0 byte) returns null, and the general
+// tokenizer reads the tag from the same place; for the forms taken here the block, once
+// FinishPlainTag has decoded it, equals the one the tokenizer and ReadTag build. Every loop stops
+// at a 0 byte, which the caller guarantees within kPlainTagSpan.
+const char* ScanPlainTag(ovXmlReader* reader, const char* s, bool* escaped) {
+    ovXmlBlock& block = reader->block;
+    char* out = reader->token;
+    ++s;
+    if (*s == '/') {
+        const char* name = ++s;
+        while (kClasses.element_name[Byte(*s)] || *s == '/') ++s;
+        size_t length = static_cast<size_t>(s - name);
+        while (kClasses.space[Byte(*s)]) ++s;
+        if (length == 0 || *s != '>') return nullptr;
+        memcpy(out, name, length);
+        out[length] = '\0';
+        block.name = out;
+        block.closing = true;
+        block.end_tag = true;
+        return s + 1;
+    }
+
+    const char* name = s;
+    while (kClasses.element_name[Byte(*s)]) ++s;
+    size_t length = static_cast<size_t>(s - name);
+    if (length == 0) return nullptr;
+    memcpy(out, name, length);
+    out[length] = '\0';
+    block.name = out;
+
+    for (;;) {
+        // After the element name or a value's closing quote.
+        bool spaced = kClasses.space[Byte(*s)];
+        while (kClasses.space[Byte(*s)]) ++s;
+        if (*s == '>') return s + 1;
+        if (*s == '/') {
+            ++s;
+            while (kClasses.space[Byte(*s)]) ++s;
+            if (*s != '>') return nullptr;
+            block.closing = true;
+            return s + 1;
+        }
+        if (!spaced || !kClasses.name_start[Byte(*s)] || block.attribute_count == kXmlMaxAttributes) return nullptr;
+
+        const char* attribute = s++;
+        while (kClasses.name_rest[Byte(*s)]) ++s;
+        int32_t name_length = static_cast<int32_t>(s - attribute);
+        while (kClasses.space[Byte(*s)]) ++s;
+        if (*s != '=') return nullptr;
+        ++s;
+        while (kClasses.space[Byte(*s)]) ++s;
+        if (*s != '"') return nullptr;
+        const char* value = ++s;
+
+        // A quote closes the value unless a backslash stands before it that does not itself follow
+        // a backslash. Backslashes pair up from the left as escapes, so a quote met on its own
+        // always closes, and a backslash-quote pair closes (its backslash then being the lone one
+        // at the end) when another backslash stands before it.
+        bool special = false;
+        for (;;) {
+            while (!kClasses.value_stop[Byte(*s)]) ++s;
+            char c = *s;
+            if (c == '"') break;
+            if (c == '\0') return nullptr;
+            special = true;
+            if (c == '&') {
+                ++s;
+                continue;
+            }
+            char next = s[1];
+            if (next == '\0') return nullptr;
+            if (next == '"' && s[-1] == '\\') {
+                ++s;
+                break;
+            }
+            s += 2;
+        }
+        int32_t index = block.attribute_count++;
+        block.attribute_names[index] = attribute;
+        block.attribute_name_lengths[index] = name_length;
+        block.attribute_values[index] = value;
+        block.attribute_value_lengths[index] = static_cast<int32_t>(s - value);
+        escaped[index] = special;
+        ++s;  // the closing quote
+
+        // The tokenizer accepts only white space, "/", ">" and "?" after a value; "?" then fails in
+        // ReadTag, so it is left to them.
+        if (!kClasses.space[Byte(*s)] && *s != '/' && *s != '>') return nullptr;
+    }
+}
+
+// Terminates the names and values of a scanned tag in the document and decodes the values that
+// need it, in place (a value never grows). Line feeds that this removes from the document, or adds,
+// are counted so that error reports still give the line of the original text; everything changed
+// lies before the reader's position, and the tag's ">" stays as it was.
+void FinishPlainTag(ovXmlReader* reader, const bool* escaped) {
+    ovXmlBlock& block = reader->block;
+    for (int32_t i = 0; i < block.attribute_count; ++i) {
+        char* name_end = const_cast<char*>(block.attribute_names[i]) + block.attribute_name_lengths[i];
+        if (*name_end == '\n') ++reader->removed_line_feeds;
+        *name_end = '\0';  // "=" or white space before it
+        char* value = const_cast<char*>(block.attribute_values[i]);
+        int32_t raw = block.attribute_value_lengths[i];
+        if (!escaped[i]) {
+            value[raw] = '\0';  // the closing quote
+            continue;
+        }
+        int32_t lines = CountLineFeeds(value, raw);
+        int32_t length = DecodeValue(value, raw);
+        lines -= CountLineFeeds(value, length);
+        value[length] = '\0';
+        memset(value + length + 1, ' ', static_cast<size_t>(raw - length));  // the rest, closing quote included
+        reader->removed_line_feeds += lines;
+        block.attribute_value_lengths[i] = length;
+    }
+}
+
+// The quick path of ReadBlock: white space (no more than a text token may hold) and then a tag that
+// ScanPlainTag takes. False, with the document and the reader's position unchanged and the block
+// cleared, otherwise.
+bool ReadPlainTag(ovXmlReader* reader) {
+    char* document = reader->document;
+    const int32_t size = reader->size;
+    const int32_t start = reader->position;
+    int32_t p = start;
+    int32_t space_limit = size - start > kXmlMaxTextLength ? start + kXmlMaxTextLength : size;
+    while (p < space_limit && kClasses.space[Byte(document[p])]) ++p;
+    if (p >= size || document[p] != '<') return false;
+
+    // A 0 at the limit stops every loop of the scan; the document always ends in one.
+    bool escaped[kXmlMaxAttributes];
+    int32_t limit = size - p > kPlainTagSpan ? p + kPlainTagSpan : size;
+    char saved = document[limit];
+    document[limit] = '\0';
+    const char* end = ScanPlainTag(reader, document + p, escaped);
+    document[limit] = saved;
+    if (!end) {
+        ovXmlBlock& block = reader->block;
+        block.name = nullptr;
+        block.attribute_count = 0;
+        block.closing = false;
+        block.end_tag = false;
+        return false;
+    }
+    FinishPlainTag(reader, escaped);
+    reader->position = static_cast<int32_t>(end - document);
+    return true;
 }
 
 }  // namespace
@@ -418,6 +642,16 @@ void ReplaceAll(char* text, const char* entity, size_t entity_length, char repla
 ovXmlReader* OVI_CreateXmlReader() {
     ovXmlReader* reader = static_cast<ovXmlReader*>(calloc(1, sizeof(ovXmlReader)));
     return reader;
+}
+
+char* OVI_XmlTakeDocument(ovXmlReader* reader) {
+    if (!reader) return nullptr;
+    char* document = reader->document;
+    reader->document = nullptr;
+    reader->size = 0;
+    reader->position = 0;
+    reader->ready = false;
+    return document;
 }
 
 void OVI_DestroyXmlReader(ovXmlReader* reader) {
@@ -484,12 +718,18 @@ const ovXmlBlock* OVI_XmlReadBlock(ovXmlReader* reader) {
     block.attribute_count = 0;
     block.closing = false;
     block.end_tag = false;
+    if (ReadPlainTag(reader)) return &block;
     if (!NextToken(reader)) return nullptr;
 
     char* token = reader->token;
     if (reader->token_is_text || token[0] != '<' || token[1] == '!') {
         block.attribute_names[0] = "DATA";
         block.attribute_values[0] = token;
+        block.attribute_name_lengths[0] = 4;
+        // The text ends at its first 0 byte, if the document holds one.
+        const void* zero = memchr(token, '\0', static_cast<size_t>(reader->token_length));
+        block.attribute_value_lengths[0] =
+            zero ? static_cast<int32_t>(static_cast<const char*>(zero) - token) : reader->token_length;
         block.attribute_count = 1;
         return &block;
     }
@@ -521,7 +761,5 @@ int32_t OVI_XmlUnescapeValue(char* value) {
         }
         *write = '\0';
     }
-    ReplaceAll(value, "&quot;", 6, '"');
-    ReplaceAll(value, "&amp;", 5, '&');
-    return static_cast<int32_t>(strlen(value));
+    return ReplaceEntities(value, static_cast<int32_t>(strlen(value)));
 }

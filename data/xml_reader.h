@@ -14,12 +14,17 @@ constexpr int32_t kXmlMaxTextLength = kXmlTokenBufferSize - 2;
 // Longest tag token including its final ">"; characters beyond are dropped.
 constexpr int32_t kXmlMaxTagLength = kXmlTokenBufferSize - 1;
 
-// One block; every text points into the reader and stays valid until the next read.
+// One block; every text points into the reader. Texts in the token buffer stay valid until the next
+// read; texts inside the document (OVI_XmlInDocument) stay valid and unchanged for as long as the
+// document lives, also after OVI_XmlTakeDocument.
 struct ovXmlBlock {
     const char* name;  // element name; null for a text block
     int32_t attribute_count;
     const char* attribute_names[kXmlMaxAttributes];
     const char* attribute_values[kXmlMaxAttributes];
+    // Lengths of the texts above (without the terminating 0), so that callers copy without scanning.
+    int32_t attribute_name_lengths[kXmlMaxAttributes];
+    int32_t attribute_value_lengths[kXmlMaxAttributes];
     bool closing;  // closing tag or self-closing tag
     bool end_tag;  // a closing tag "</name>" (not a self-closing one)
 };
@@ -33,6 +38,10 @@ struct ovXmlReader {
     char token[kXmlTokenBufferSize];
     int32_t token_length;
     bool token_is_text;  // CDATA content: always a text block, whatever it starts with
+    // Names and values of plain tags are terminated and decoded in place in the document. This is
+    // the number of line feeds that removed (less those it added) before the position, which error
+    // reports add back to give the line of the original text.
+    int32_t removed_line_feeds;
     bool ready;          // a document is loaded and no error has happened
 };
 
@@ -47,6 +56,13 @@ bool OVI_XmlLoadFromFile(ovXmlReader* reader, const char* name);
 bool OVI_XmlLoadFromMemory(ovXmlReader* reader, const char* text, int32_t length);
 // The next block, or null at the end of the document or after an error.
 const ovXmlBlock* OVI_XmlReadBlock(ovXmlReader* reader);
+// Whether a block's text lies in the document rather than in the token buffer.
+inline bool OVI_XmlInDocument(const ovXmlReader* reader, const char* text) {
+    return reader->document && text >= reader->document && text < reader->document + reader->size;
+}
+// Hands the document buffer (allocated with malloc) to the caller, who keeps the block texts inside
+// it; the reader then has no document and returns no more blocks.
+char* OVI_XmlTakeDocument(ovXmlReader* reader);
 
 // Decodes an attribute value in place: backslash escapes (\n \r \t \" \\; any other escaped
 // character is removed with its backslash), then "&quot;" and then "&amp;". Returns the new length.
