@@ -128,6 +128,17 @@ bool CreateInRenderer(ovShader* shader, const ovShaderDefinition& definition) {
     return true;
 }
 
+// The parsed definition file, or null when there is no such file (the data manager keeps an empty
+// database for a file it could not read).
+const ovDatabase* DefinitionDatabase(const char* name) {
+    const ovDatabase* database = OVI_GetDatabase(name);
+    if (!database || database->array_count > 0) return database;
+    ovFileHandle* file = ov->OpenFile(name, "rb");
+    if (!file) return nullptr;
+    ov->CloseFile(file);
+    return database;
+}
+
 bool EndsWithXml(const char* name) {
     size_t length = name ? std::strlen(name) : 0;
     return length >= 4 && std::strcmp(name + length - 4, ".xml") == 0;
@@ -228,9 +239,8 @@ bool OVI_LoadShader(ovShader* shader, bool reread) {
     if (!shader || !shader->name) return false;
     // The data manager keeps a file once read; a reload drops it so that it is read again.
     if (reread) OVI_ReleaseDatabase(shader->name);
-    ovDatabase* database = OVI_GetDatabase(shader->name);
     ovShaderDefinition definition;
-    if (!OVI_ReadShaderDefinition(database, &definition)) {
+    if (!OVI_ReadShaderDefinition(DefinitionDatabase(shader->name), &definition)) {
         ov->ShowPopup(OV_LOG_ERROR, "Failed to read Shader XML '%s': %s.", shader->name, definition.error.c_str());
         OVI_UnloadShader(shader);
         return false;
@@ -245,7 +255,7 @@ void OVI_ShadersRendererStarted() {
         if (!shader->name || !shader->awaiting_recreation || !EndsWithXml(shader->name)) continue;
         shader->awaiting_recreation = false;
         ovShaderDefinition definition;
-        if (!OVI_ReadShaderDefinition(OVI_GetDatabase(shader->name), &definition)) {
+        if (!OVI_ReadShaderDefinition(DefinitionDatabase(shader->name), &definition)) {
             ov->ShowPopup(OV_LOG_ERROR, "Failed to read Shader XML '%s': %s.", shader->name,
                           definition.error.c_str());
             continue;
