@@ -72,6 +72,7 @@ void SendShaderConstants(ovShader* shader) {
 
 void OVI_ConnectD3D9Renderer(RendImpD3D9* renderer) {
     connected_renderer = renderer;
+    if (!renderer) return;
     renderer->hooks.release_draw_buffers = ReleaseDrawBuffers;
     renderer->hooks.restore_draw_buffers = RestoreDrawBuffers;
     renderer->hooks.restore_draw_state = RestoreDrawState;
