@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/data_manager.h"
+#include "shader/registry/shader_registry.h"
 
 const char* const kShaderFileMissing = "File doesn't exist";
 const char* const kShaderInvalidVersion = "File is of invalid version";
@@ -35,7 +36,13 @@ int32_t NodeCount(const ovDataArray* array) { return array ? array->node_count :
 
 const ovDataNode* Node(const ovDataArray* array, int32_t index) { return OVI_GetNode(array, index); }
 
+// A stage's constant values live in one block; its size (count x element size, summed) must stay a
+// plain int, so absurd counts make the constants invalid instead of overflowing it.
+constexpr long kMaximumConstantCount = 0xFFFF;
+constexpr int64_t kMaximumConstantBytes = int64_t(1) << 24;
+
 bool ReadConstants(const ovDataArray* array, std::vector<ovslConstant>* constants) {
+    int64_t bytes = 0;
     for (int32_t i = 0; i < NodeCount(array); ++i) {
         const ovDataNode* node = Node(array, i);
         const char* id = OVI_GetParameter(node, "id");
@@ -43,7 +50,9 @@ bool ReadConstants(const ovDataArray* array, std::vector<ovslConstant>* constant
         const char* count_text = OVI_GetParameter(node, "count");
         long count = count_text ? Integer(count_text) : 1;
         int32_t semantic = OVI_ShaderConstantSemantic(OVI_GetParameter(node, "semantic"));
-        if (!id || !type || count <= 0 || count > 0xFFFF || !semantic) return false;
+        if (!id || !type || count <= 0 || count > kMaximumConstantCount || !semantic) return false;
+        bytes += int64_t(count) * OVI_ShaderConstantElementSize(type);
+        if (bytes > kMaximumConstantBytes) return false;
         constants->push_back({id, type, static_cast<int>(count), semantic});
     }
     return true;

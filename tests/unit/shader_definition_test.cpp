@@ -51,6 +51,11 @@ TEST(ShaderDefinition, ValidationRulesAndTheirErrors) {
         {"unknown constant semantic", [](DefinitionParts& p) { p.vertex_constants = "<array id=\"vertex_constants\"><node id=\"m\" type=\"FLOAT4X4\" semantic=\"PROJECTION_TRANSFORM\" /></array>"; }, kShaderInvalidVertexConstants},
         {"output without type", [](DefinitionParts& p) { p.vertex_output = "<array id=\"vertex_output\"><node id=\"position\" semantic=\"POSITION\" /></array>"; }, kShaderInvalidVertexOutput},
         {"two position outputs", [](DefinitionParts& p) { p.vertex_output = "<array id=\"vertex_output\"><node id=\"a\" type=\"FLOAT4\" semantic=\"POSITION\" /><node id=\"b\" type=\"FLOAT4\" semantic=\"POSITION\" /></array>"; }, kShaderInvalidVertexOutput},
+        {"constant count 70000", [](DefinitionParts& p) { p.vertex_constants = "<array id=\"vertex_constants\"><node id=\"m\" type=\"FLOAT\" count=\"70000\" /></array>"; }, kShaderInvalidVertexConstants},
+        {"constant values beyond 16 MB", [](DefinitionParts& p) {
+             p.pixel_constants = "<array id=\"pixel_constants\">";
+             for (int i = 0; i < 5; ++i) p.pixel_constants += "<node id=\"m" + std::to_string(i) + "\" type=\"FLOAT4X4\" count=\"65535\" />";
+             p.pixel_constants += "</array>"; }, kShaderInvalidPixelConstants},
         {"pixel constant count 0", [](DefinitionParts& p) { p.pixel_constants = "<array id=\"pixel_constants\"><node id=\"c\" type=\"FLOAT4\" count=\"0\" /></array>"; }, kShaderInvalidPixelConstants},
         {"3D texture", [](DefinitionParts& p) { p.pixel_textures = "<array id=\"pixel_textures\"><node id=\"t\" type=\"3D\" /></array>"; }, kShaderInvalidPixelTextures},
         {"no pixel output", [](DefinitionParts& p) { p.pixel_output.clear(); }, kShaderInvalidPixelOutput},
