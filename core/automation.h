@@ -2,6 +2,7 @@
 //
 //   ORVEK_AUTOMATION=1        every popup logs its text and takes its default answer instead of
 //                             waiting for a click, and every log line is echoed to standard error.
+//                             A program that asks for full screen starts windowed instead.
 //   ORVEK_QUIT_AFTER_FRAMES=N the run quits by itself after N frames.
 //   ORVEK_RENDERER=headless   selects the headless renderer (draws nothing, needs no device).
 #pragma once

@@ -103,7 +103,7 @@ bool OVI_PreInitialize() {
     OVI_FirstPackagePass();
 
     OVI_CheckParametersWithProgram();
-    OVI_AddPackages();
+    OVI_AddPackages();  // also settles the orientation and the size override
 
     if (ov->HasFeature("PRINT_REFERENCE_COUNT_CHANGES")) ovCore.flags.print_reference_count_changes = true;
     if (ov->HasFeature("HIDE_CURSOR")) ovCore.flags.hide_cursor = true;
@@ -119,6 +119,7 @@ bool OVI_PreInitialize() {
 
 bool OVI_Initialize() {
     ov->LogLevel(OV_LOG_SYSTEM, "Endianness: %d.", 1234);
+    OVI_SetUpAutoscale();
 
     if (!OVI_CreateAppWindow()) {
         ov->ShowPopup(OV_LOG_ERROR, "Unable to create window. Please try rebooting your system.");

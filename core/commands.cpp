@@ -6,6 +6,7 @@
 
 #include "core/api_slots.h"
 #include "core/core.h"
+#include "core/display.h"
 #include "fs/fs.h"
 #include "render/renderer.h"
 
@@ -38,6 +39,19 @@ const char* OV_CALL OV_Command(const char* command, const char* argument) {
     if (strcmp(command, "ConvertNativeOSPathToStaticPath") == 0) {
         static char static_path[kPathBuffer];
         return argument ? KeepPath(OVI_ConvertNativeOSPathToStaticPath(argument), static_path) : nullptr;
+    }
+    // Sets the flag and lets the command go on to the other handlers.
+    if (strcmp(command, "Hacks") == 0 && argument && strcmp(argument, "AllowAllResolutions") == 0) {
+        OVI_AllowAllResolutions();
+    }
+    if (strcmp(command, "GetOverlayZoom") == 0) {
+        static char zoom[32];
+        snprintf(zoom, sizeof zoom, "%g", static_cast<double>(ovCore.overlay_zoom));
+        return zoom;
+    }
+    if (strcmp(command, "SetOverlayZoom") == 0) {
+        OVI_SetOverlayZoom(argument ? static_cast<float>(atof(argument)) : 1.0f);
+        return nullptr;
     }
     if (ovCore.renderer) return ovCore.renderer->HandleCommand(command, argument);
     return nullptr;

@@ -3,6 +3,7 @@
 
 #include "core/api_slots.h"
 #include "core/core.h"
+#include "core/display.h"
 #include "system/system.h"
 #include "threads/threads.h"
 
@@ -65,4 +66,5 @@ void OVI_ResetCoreState() {
     ovCore.zoom_offset_y = 0.0f;
     ovCore.zoom_lock[0] = ovCore.zoom_lock[1] = 0;
     ovCore.window = nullptr;
+    OVI_ResetDisplayState();
 }

@@ -1,15 +1,15 @@
 // The parameter check with the program before the window and the renderer start.
 #include "core/display.h"
 
-#include <cstring>
-
+#include "config/config.h"
+#include "core/automation.h"
 #include "core/core.h"
 #include "log/log.h"
 
 namespace {
-// Used while no resolution list or display-mode choice exists: a window every desktop can show.
-constexpr int32_t kFallbackWidth = 800;
-constexpr int32_t kFallbackHeight = 600;
+constexpr int32_t kLastResortWidth = 800;
+constexpr int32_t kLastResortHeight = 600;
+const char* WindowMode(bool windowed) { return windowed ? "windowed" : "fullscreen"; }
 }  // namespace
 
 void OVI_CheckParametersWithProgram() {
@@ -22,15 +22,37 @@ void OVI_CheckParametersWithProgram() {
                           reinterpret_cast<ovEventWord>(&descriptor->parameters), 0, 0, 0, 0, 0);
     }
     if (ovCore.developer_mode) descriptor->parameters.windowed = 1;
+    // Unattended runs (scripts, tests) never take over the display of the machine they run on.
+    if (OVI_Automation().enabled && !descriptor->parameters.windowed) {
+        ov->Log("Automation: starting windowed.");
+        descriptor->parameters.windowed = 1;
+    }
+    // The program may have changed any field (its reference size, say): the request starts from them.
     ovCore.requested = descriptor->parameters;
+
+    ovParameters& asked = descriptor->parameters;
+    bool chosen = false;
+    if (asked.width != 0 && asked.height != 0 && ov->HasFeature("FREE_RESOLUTION")) {
+        ov->Log("Checking if program selected resolution (%dx%d %s) is supported by device.", asked.width, asked.height,
+                WindowMode(asked.windowed != 0));
+        if (OVI_IsResolutionSupported(asked.width, asked.height, asked.windowed != 0)) {
+            ovCore.requested = asked;
+            chosen = true;
+        } else {
+            ov->Log("Resolution is not supported, falling back to autoselected resolution for this run.");
+        }
+    }
+    if (!chosen) OVI_SelectOptimalResolution(asked.windowed != 0, ovConfig.forced_variant != nullptr);
     if (ovCore.requested.width <= 0 || ovCore.requested.height <= 0) {
-        ov->Log("No resolution requested; using a %dx%d window.", kFallbackWidth, kFallbackHeight);
-        ovCore.requested.width = kFallbackWidth;
-        ovCore.requested.height = kFallbackHeight;
+        // Nothing in the list and no size from the program: a window every desktop can show.
+        ov->Log("No resolution known; using a %dx%d window.", kLastResortWidth, kLastResortHeight);
+        ovCore.requested.width = kLastResortWidth;
+        ovCore.requested.height = kLastResortHeight;
         ovCore.requested.windowed = 1;
     }
+
     ovCore.current = ovCore.requested;
-    descriptor->parameters.width = ovCore.requested.width;
-    descriptor->parameters.height = ovCore.requested.height;
-    descriptor->parameters.windowed = ovCore.requested.windowed;
+    asked.width = ovCore.requested.width;
+    asked.height = ovCore.requested.height;
+    asked.windowed = ovCore.requested.windowed;
 }

@@ -2,8 +2,10 @@
 #include "core/automation.h"
 #include "core/boot.h"
 #include "core/core.h"
+#include "core/display.h"
 #include "core/subsystems.h"
 #include "log/log.h"
+#include "render/batcher.h"
 #include "render/draw_frame.h"
 #include "render/renderer.h"
 #include "system/system.h"
@@ -58,6 +60,7 @@ void RunPasses(int32_t frame_milliseconds) {
         renderer->SetViewport(0, 0, ovCore.screen.native_width, ovCore.screen.native_height, 0.0f, 1.0f);
         renderer->FrameStarted();
         OVI_DrawBeginEye();
+        OVI_PushBaseTransform();
 
         if (pass == 0) {
             if (!ovCore.program_initialised) {
@@ -66,6 +69,18 @@ void RunPasses(int32_t frame_milliseconds) {
                 if (!program->init || !program->init()) {
                     ov->ShowPopup(OV_LOG_ERROR, "Program initialization failed.");
                 }
+            }
+            if (OVI_ReinitializePending()) {
+                OVI_BatcherFlush();
+                OVI_ApplyReinitialize();
+                if (!ovCore.renderer_ready) {
+                    // The change failed and the program is quitting: nothing more to draw.
+                    ov->PopTransform();
+                    return;
+                }
+                // The base transform follows the new mode.
+                ov->PopTransform();
+                OVI_PushBaseTransform();
             }
             OVI_DispatchQueuedEvents();
             if (frame_milliseconds > 0 && program->update) program->update(time_step);
@@ -79,7 +94,9 @@ void RunPasses(int32_t frame_milliseconds) {
             if (program->draw) program->draw(time_step);
             CheckStackBalance(world, view, projection, targets);
             OVI_DrawAfterProgram();
+            OVI_DrawBorders();
         }
+        ov->PopTransform();
         OVI_DrawEndFrame();
         renderer->EndFrame();
     }
@@ -114,6 +131,8 @@ void OVI_Frame() {
     // Waiting threads get their turn between the two halves of the frame.
     OVI_Unlock(OV_LOCK_MAIN_LOOP);
     OVI_Lock(OV_LOCK_MAIN_LOOP);
+    OVI_UpdateAutoscale();
+    OVI_UpdateZoomOffsets();
     OVI_ShowQueuedPopups();
     if (ovCore.world_stack_index >= 0) {
         ov->LogLevel(OV_LOG_WARNING,

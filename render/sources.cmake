@@ -3,6 +3,7 @@ target_sources(orvek_engine PRIVATE
   ${PROJECT_SOURCE_DIR}/render/batcher.cpp
   ${PROJECT_SOURCE_DIR}/render/draw_api.cpp
   ${PROJECT_SOURCE_DIR}/render/draw_frame.cpp
+  ${PROJECT_SOURCE_DIR}/render/screenshot.cpp
   ${PROJECT_SOURCE_DIR}/render/stacks.cpp
   ${PROJECT_SOURCE_DIR}/render/vertex_buffers.cpp
 )

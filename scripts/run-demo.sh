@@ -12,7 +12,9 @@ game="$repo/build/$build/game"
 export ORVEK_WINEPREFIX="$repo/build/$build/wineprefix"
 cd "$game"
 if [ -z "${DISPLAY:-}" ]; then
-  echo "No display: running the demo on a virtual display for 300 frames."
+  shot="$repo/build/$build/demo-screenshot.png"
+  echo "No display: running the demo on a virtual display for 300 frames; its last frame goes to $shot."
   export ORVEK_AUTOMATION=1 ORVEK_QUIT_AFTER_FRAMES=${ORVEK_QUIT_AFTER_FRAMES:-300}
+  export ORVEK_SCREENSHOT=${ORVEK_SCREENSHOT:-$shot}
 fi
 exec "$repo/tests/wine/wine-run.sh" ./orvek.exe "$@"

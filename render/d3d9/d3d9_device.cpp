@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "platform/win32/window_frame.h"
+#include "render/screenshot.h"
 #include "resources/bitmap_registry.h"
 
 namespace {
@@ -357,6 +358,15 @@ bool RendImpD3D9::SetDepthTarget(ovBitmap* bitmap) {
 
 void RendImpD3D9::Present() {
     if (!device_) return;
+    // The screenshot switch keeps a copy of every frame: the run may end after any of them, and the
+    // back buffer's contents are gone once presented.
+    if (ready_ && !screenshot_failed_ && OVI_ScreenshotFile()) {
+        screenshot_failed_ = !ReadBackBuffer(&screenshot_, &screenshot_width_, &screenshot_height_);
+        if (screenshot_failed_) {
+            api_->LogLevel(OV_LOG_ERROR, "Unable to read the frame buffer back for the screenshot.");
+            screenshot_.clear();
+        }
+    }
     HRESULT result = device_->Present(nullptr, nullptr, nullptr, nullptr);
     if (SUCCEEDED(result)) return;
     // A lost device that cannot be reset yet just waits; the next frame tries again.
@@ -471,6 +481,15 @@ bool RendImpD3D9::ChangeDisplayMode(int32_t width, int32_t height, bool windowed
 
 void RendImpD3D9::Shutdown() {
     if (api_) api_->Log("RendImpD3D9::Shutdown..");
+    if (const char* file = OVI_ScreenshotFile()) {
+        if (!screenshot_.empty()) {
+            OVI_SaveScreenshot(file, screenshot_.data(), screenshot_width_, screenshot_height_);
+        } else if (api_) {
+            api_->LogLevel(OV_LOG_ERROR, "No frame was presented: no screenshot saved to '%s'.", file);
+        }
+        screenshot_.clear();
+        screenshot_.shrink_to_fit();
+    }
     if (ready_) {
         ULONG remaining = ReleaseObject(default_color_);
         if (remaining && api_) {

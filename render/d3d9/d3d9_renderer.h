@@ -143,6 +143,11 @@ public:
     // Runs the full reset sequence (device lost or mode change). False when the device reset failed.
     bool ResetDevice();
 
+    // Copies the frame buffer's current contents (the back buffer being drawn) into width x height
+    // 32-bit pixels, B, G, R, X in memory, rows without gaps. False when the device is not ready or
+    // the back buffer's format is not a 32-bit one.
+    bool ReadBackBuffer(std::vector<uint8_t>* pixels, int32_t* width, int32_t* height);
+
     bool ready() const { return ready_; }
     IDirect3DDevice9* device() const { return device_; }
     ovBitmap* current_color_target() const { return current_target_; }
@@ -183,6 +188,11 @@ private:
     std::unordered_map<ovShader*, ovD3D9ShaderData*> shaders_;
     std::string resolutions_;
     bool constant_error_logged_ = false;
+    // The last presented frame while the screenshot switch is on, written at shutdown.
+    std::vector<uint8_t> screenshot_;
+    int32_t screenshot_width_ = 0;
+    int32_t screenshot_height_ = 0;
+    bool screenshot_failed_ = false;
 };
 
 // The one renderer object, created on the first call.

@@ -136,9 +136,12 @@ bool RendImpD3D9::CopyRenderTargetToBitmapPixels(ovBitmap* bitmap) {
         api_->ShowPopup(OV_LOG_WARNING, "Failed to GetSurfaceLevel.");
         return false;
     }
+    // The copy has the target's own format: the device copies only between equal formats, so an
+    // alpha target needs an A8R8G8B8 copy (and keeps its alpha that way).
+    const D3DFORMAT format = bitmap->type == OV_BITMAP_RENDER_TARGET_ALPHA ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
     IDirect3DSurface9* copy = nullptr;
     if (FAILED(device_->CreateOffscreenPlainSurface(static_cast<UINT>(texture_width), static_cast<UINT>(texture_height),
-                                                    D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr)) ||
+                                                    format, D3DPOOL_SYSTEMMEM, &copy, nullptr)) ||
         !copy) {
         api_->ShowPopup(OV_LOG_WARNING, "Failed to CreateOffscreenPlainSurface.");
         target->Release();
@@ -176,9 +179,13 @@ bool RendImpD3D9::CopyRenderTargetToBitmapPixels(ovBitmap* bitmap) {
             if (y0 + height > texture_height) height = texture_height - y0;
             const auto* source = static_cast<const uint8_t*>(locked.pBits);
             for (int32_t row = 0; row < height; ++row) {
-                memcpy(bitmap->pixels + static_cast<size_t>(row) * bitmap->width * 4,
-                       source + static_cast<size_t>(y0 + row) * locked.Pitch + static_cast<size_t>(x0) * 4,
+                uint8_t* out = bitmap->pixels + static_cast<size_t>(row) * bitmap->width * 4;
+                memcpy(out, source + static_cast<size_t>(y0 + row) * locked.Pitch + static_cast<size_t>(x0) * 4,
                        static_cast<size_t>(width > 0 ? width : 0) * 4);
+                // The fourth byte of an X8R8G8B8 pixel is undefined: a target without alpha is opaque.
+                if (format == D3DFMT_X8R8G8B8) {
+                    for (int32_t x = 0; x < width; ++x) out[x * 4 + 3] = 0xFF;
+                }
             }
             done = true;
         }
@@ -186,5 +193,54 @@ bool RendImpD3D9::CopyRenderTargetToBitmapPixels(ovBitmap* bitmap) {
     }
     copy->Release();
     target->Release();
+    return done;
+}
+
+bool RendImpD3D9::ReadBackBuffer(std::vector<uint8_t>* pixels, int32_t* width, int32_t* height) {
+    if (!ready_ || !device_ || !pixels || !width || !height) return false;
+    IDirect3DSurface9* back = nullptr;
+    if (FAILED(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) || !back) return false;
+    D3DSURFACE_DESC description;
+    if (FAILED(back->GetDesc(&description)) ||
+        (description.Format != D3DFMT_X8R8G8B8 && description.Format != D3DFMT_A8R8G8B8)) {
+        back->Release();
+        return false;
+    }
+    // A multisampled back buffer cannot be copied to system memory directly: resolve it first.
+    IDirect3DSurface9* source = back;
+    IDirect3DSurface9* resolved = nullptr;
+    if (description.MultiSampleType != D3DMULTISAMPLE_NONE) {
+        if (FAILED(device_->CreateRenderTarget(description.Width, description.Height, description.Format,
+                                               D3DMULTISAMPLE_NONE, 0, FALSE, &resolved, nullptr)) ||
+            !resolved || FAILED(device_->StretchRect(back, nullptr, resolved, nullptr, D3DTEXF_NONE))) {
+            if (resolved) resolved->Release();
+            back->Release();
+            return false;
+        }
+        source = resolved;
+    }
+    IDirect3DSurface9* copy = nullptr;
+    bool done = false;
+    if (SUCCEEDED(device_->CreateOffscreenPlainSurface(description.Width, description.Height, description.Format,
+                                                       D3DPOOL_SYSTEMMEM, &copy, nullptr)) &&
+        copy) {
+        D3DLOCKED_RECT locked;
+        if (SUCCEEDED(device_->GetRenderTargetData(source, copy)) &&
+            SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+            const size_t row_bytes = static_cast<size_t>(description.Width) * 4;
+            pixels->resize(row_bytes * description.Height);
+            const auto* rows = static_cast<const uint8_t*>(locked.pBits);
+            for (UINT row = 0; row < description.Height; ++row) {
+                memcpy(pixels->data() + row * row_bytes, rows + static_cast<size_t>(row) * locked.Pitch, row_bytes);
+            }
+            copy->UnlockRect();
+            *width = static_cast<int32_t>(description.Width);
+            *height = static_cast<int32_t>(description.Height);
+            done = true;
+        }
+        copy->Release();
+    }
+    if (resolved) resolved->Release();
+    back->Release();
     return done;
 }

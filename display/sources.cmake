@@ -1,0 +1,8 @@
+# Display modes: the mode choice before the window exists, run-time mode changes
+# (ReinitializeWithParameters), autoscaling, the overlay zoom, the base transform and the borders.
+target_sources(orvek_engine PRIVATE
+  ${PROJECT_SOURCE_DIR}/display/display_select.cpp
+  ${PROJECT_SOURCE_DIR}/display/display_reinit.cpp
+  ${PROJECT_SOURCE_DIR}/display/display_scale.cpp
+)
+target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_DISPLAY_MODES)
