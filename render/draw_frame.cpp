@@ -6,6 +6,7 @@
 #include "render/batcher.h"
 #include "render/stacks.h"
 #include "resources/bitmap_services.h"
+#include "shader/registry/shader_registry.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ void OVI_RendererStarted() {
     services.bind_frame_buffer = OVI_BindFrameBuffer;
     OVI_ClearRenderStateFlags();
     OVI_BatcherCreateBuffers();
+    OVI_ShadersRendererStarted();
     OVI_BatcherCreateDefaults();
     float depth = ovCore.draw_depth;
     OV_SetDrawDepth(&depth);
@@ -30,6 +32,7 @@ void OVI_RendererStarted() {
 }
 
 void OVI_RendererStopping() {
+    OVI_ShadersRendererStopping();
     OVI_BatcherDestroyBuffers();
 }
 

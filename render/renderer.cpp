@@ -3,6 +3,7 @@
 #include "render/renderer.h"
 
 #include "resources/bitmap_packer.h"
+#include "shader/registry/shader_registry.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -40,9 +41,9 @@ bool RendererImplementation::ChangeDisplayMode(int32_t, int32_t, bool) { return 
 void RendererImplementation::SetViewport(int32_t, int32_t, int32_t, int32_t, float, float) {}
 void RendererImplementation::SetActive(bool) {}
 int32_t RendererImplementation::GetShaderLanguage() { return 0; }
-// No built-in shader code exists yet for any language; with a null default shader the engine draws
-// through the fixed basic-vertex pipeline.
-ovShader* RendererImplementation::CreateDefaultShader() { return nullptr; }
+// The built-in default shader of the renderer's shader language; null where none is built in (the
+// engine then draws through the fixed basic-vertex pipeline).
+ovShader* RendererImplementation::CreateDefaultShader() { return OVI_CreateBuiltInDefaultShader(this); }
 bool RendererImplementation::CreateShader(ovShader*, const char* const*) { return true; }
 void RendererImplementation::FreeShader(ovShader*) {}
 void RendererImplementation::SetShader(ovShader*) {}

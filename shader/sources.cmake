@@ -17,3 +17,14 @@ target_sources(orvek_engine PRIVATE
   ${PROJECT_SOURCE_DIR}/shader/translator/ovsl_translate.cpp
   ${BISON_ovsl_grammar_OUTPUTS})
 target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_SHADER_TRANSLATOR)
+
+# The shader registry: definition files, the 128 shader slots, code files or translation, the
+# engine-filled transform constants and the shader sub-table of the engine API.
+target_sources(orvek_engine PRIVATE
+  ${PROJECT_SOURCE_DIR}/shader/registry/default_shader.cpp
+  ${PROJECT_SOURCE_DIR}/shader/registry/shader_api.cpp
+  ${PROJECT_SOURCE_DIR}/shader/registry/shader_code.cpp
+  ${PROJECT_SOURCE_DIR}/shader/registry/shader_constants.cpp
+  ${PROJECT_SOURCE_DIR}/shader/registry/shader_definition.cpp
+  ${PROJECT_SOURCE_DIR}/shader/registry/shader_registry.cpp)
+target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_SHADERS)

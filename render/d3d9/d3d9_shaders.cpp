@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/core.h"
 
@@ -50,8 +51,13 @@ ID3DXBuffer* Compile(const char* code, const char* profile, const char* failure,
     HRESULT result = D3DXCompileShader(code ? code : "", code ? static_cast<UINT>(strlen(code)) : 0, nullptr, nullptr,
                                        "main", profile, 0, &compiled, &errors, table);
     if (FAILED(result) || !compiled) {
-        const char* message = errors ? static_cast<const char*>(errors->GetBufferPointer()) : "";
-        ov->ShowPopup(OV_LOG_ERROR, failure, name, message);
+        // The compiler's message buffer is not guaranteed to end with a NUL: copy it by its size.
+        std::string message;
+        if (errors && errors->GetBufferPointer()) {
+            message.assign(static_cast<const char*>(errors->GetBufferPointer()), errors->GetBufferSize());
+            message.resize(strnlen(message.c_str(), message.size()));
+        }
+        ov->ShowPopup(OV_LOG_ERROR, failure, name, message.c_str());
         if (compiled) compiled->Release();
         compiled = nullptr;
         if (table && *table) {
