@@ -86,7 +86,7 @@ bool HLSLParserContext::Prepare() {
 
     const ovslDefinition& d = *m_definition;
     // Vertex outputs (the pixel stage's inputs) with their semantics and semantic indices.
-    std::vector<std::string> outputs;
+    std::vector<std::string> outputs, pixelInputs;
     for (size_t i = 0; i < d.vertexOutputs.size(); ++i) {
         const ovslVertexOutput& o = d.vertexOutputs[i];
         int index = 0;
@@ -97,6 +97,9 @@ bool HLSLParserContext::Prepare() {
             semantic = pssl ? "S_POSITION" : (hlsl9 ? "POSITION" : "SV_POSITION") + std::to_string(index);
         else semantic = "TEXCOORD" + std::to_string(index);
         outputs.push_back(std::string("\t") + TypeName(o.type) + " " + o.name + " : " + semantic + ";");
+        // Direct3D 9 pixel shaders cannot take the clip-space position as an input (the device
+        // refuses to create a ps_3_0 shader that declares it), so the HLSL9 pixel input leaves it out.
+        if (!(hlsl9 && o.semantic == OVSL_OUTPUT_POSITION)) pixelInputs.push_back(outputs.back());
     }
     std::vector<std::string> constants;
     for (const ovslConstant& c : pixel ? d.pixelConstants : d.vertexConstants) {
@@ -116,7 +119,7 @@ bool HLSLParserContext::Prepare() {
             textures.push_back(hlsl9 ? "sampler _tex_" + name + " : register(s" + std::to_string(i) + ");"
                                      : "Texture2D _tex_" + name + " : register(t" + std::to_string(i) + ");");
         }
-        ReplaceFirst(&m_template, "$INPUT", Join(outputs));
+        ReplaceFirst(&m_template, "$INPUT", Join(pixelInputs));
         ReplaceFirst(&m_template, "$OUTPUT", Join(pixelOutputs));
         ReplaceFirst(&m_template, "$TEXTURE", Join(textures));
     } else {

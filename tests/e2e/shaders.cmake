@@ -11,22 +11,20 @@ set(shaders_res ${CMAKE_CURRENT_SOURCE_DIR}/shaders_res)
 if(ORVEK_WIN32)
   # Direct3D 9 under Wine. The coded shader is created, its automatic world-view-projection constant
   # and the program's pixel constant reach the device, and it draws the constant's colour.
-  # Wine's Direct3D 9 refuses two things real Direct3D 9 accepts, and the engine must report them as
-  # it reports any refusal: the translated solid shader compiles, but Wine does not create a ps_3_0
-  # pixel shader whose input declares POSITION (every translated HLSL9 pixel stage declares the
-  # vertex outputs as its input), so it fails "in renderer"; Wine's compiler has no tex2D, so the
-  # sampled shader fails to compile. Both keep their slots and draw without the shader.
+  # The solid shader, translated from OVSL to HLSL9 at load time and compiled by D3DX, draws the
+  # constant's colour too. (It passes its texture coordinate on although it has no texture: Wine's
+  # Direct3D 9 draws nothing with a vertex shader that leaves a declared input unused.) Wine's compiler has no tex2D, so the sampled shader fails to compile and
+  # the engine reports it as it reports any refusal: it keeps its slot and draws without the shader.
   orvek_e2e(shaders_d3d9 --program $<TARGET_FILE:test_prog_shader_ovsl> --res ${shaders_res} --exit 0
     --env ORVEK_RENDERER=d3d9
     --expect "Caching shader 'shaders/solid.xml'..."
-    --expect "[POPUP] Failed to load shader 'shaders/solid.xml' in renderer."
-    --expect "shader-prog: shaders/solid.xml found, fill index -1, world_view_proj index -1, user kind 'solid fill'"
+    --expect "shader-prog: shaders/solid.xml found, fill index 0, world_view_proj index 0, user kind 'solid fill'"
     --expect "Caching shader 'shaders/coded.xml'..."
     --expect "shader-prog: shaders/coded.xml found, fill index 0, world_view_proj index 0, user kind 'coded fill'"
     --expect "Caching shader 'shaders/sampled.xml'..."
     --expect "[POPUP] Failed to compile pixel shader 'shaders/sampled.xml':"
     --expect "[POPUP] Failed to load shader 'shaders/sampled.xml' in renderer."
-    --expect "shader-prog: shaders/solid.xml centre pixel ff ff ff"
+    --expect "shader-prog: shaders/solid.xml centre pixel 33 99 ff"
     --expect "shader-prog: shaders/coded.xml centre pixel 33 99 ff"
     --expect "shader-prog: shaders/coded.xml corner pixel 00 00 00"
     --expect "shader-prog: shaders/sampled.xml centre pixel ff ff ff"
@@ -37,6 +35,7 @@ if(ORVEK_WIN32)
     --absent "Failed to compile vertex shader"
     --absent "Failed to compile pixel shader 'shaders/solid.xml'"
     --absent "Failed to load shader 'shaders/coded.xml'"
+    --absent "Failed to load shader 'shaders/solid.xml'"
     --absent "Failed to get code"
     --absent "reference count")
 else()

@@ -32,7 +32,8 @@ TEST(OvslTargets, DefaultShaderInterfaceForEveryTarget) {
               "\t_vary_color = _in_color;\n\t_vary_texture_coordinate = _in_texture_coordinate;\n}\n");
     ovslResult hlsl9 = OvslTranslate(kPixelMain, OVSL_TARGET_HLSL9);
     EXPECT_EQ(hlsl9.text,
-              "struct PixelInput\n{\n\tfloat4 position : POSITION0;\n\tfloat4 color : COLOR0;\n"
+              // No POSITION member: Direct3D 9 pixel shaders cannot take the position as an input.
+              "struct PixelInput\n{\n\tfloat4 color : COLOR0;\n"
               "\tfloat2 texture_coordinate : TEXCOORD0;\n};\n\nstruct PixelOutput\n{\n\tfloat4 color : COLOR0;\n};\n\n"
               "\n\n\n\nsampler _tex_diffuse : register(s0);\n\n#line 1\n"
               "PixelOutput main(PixelInput input)\n{ PixelOutput output = (PixelOutput)0;\n"
