@@ -1,7 +1,8 @@
 # Display mode changes end to end: the program asks for a new window size after a few frames; the
 # change is applied at the start of the next frame, the program hears about it (events 11 and 12)
 # and drawing goes on in the new mode. With Direct3D 9 (Windows builds) the quick change is the
-# device reset, so the full restart must not be needed. The two runs have their own program ids so
+# device reset, so the full restart must not be needed, and the last frame read back from the new
+# back buffer shows the program's rectangle. The two runs have their own program ids so
 # that the single-instance check keeps them apart when they run at the same time.
 set(display_before
   --expect "Renderer Initializing: 800x600 windowed.."
@@ -25,6 +26,9 @@ orvek_e2e(display_reinit --program $<TARGET_FILE:test_prog_display_reinit> --res
 if(ORVEK_WIN32)
   orvek_e2e(display_reinit_d3d9 --program $<TARGET_FILE:test_prog_display_reinit>
     --res ${CMAKE_CURRENT_LIST_DIR}/display_res_d3d9 --exit 0 --env ORVEK_RENDERER=d3d9
+    --env ORVEK_SCREENSHOT=shot.png
     ${display_before} --expect "D3D Device reset finalized." ${display_after}
-    --absent "reference count")
+    --expect "Screenshot 640x480 saved to 'shot.png'."
+    --absent "reference count"
+    -- ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/pictures_check.py reinit {game}/shot.png)
 endif()

@@ -11,6 +11,8 @@
         square, the title's ink centred where the demo draws it and a white line of text.
     pictures_check.py autoscale SCREENSHOT_PNG
         a 400x300 program autoscaled into a 640x300 window: its area centred, black borders.
+    pictures_check.py reinit SCREENSHOT_PNG
+        the last frame after a display change to 640x480: the program's rectangle still drawn.
 """
 import math
 import struct
@@ -482,6 +484,23 @@ def check_autoscale(path):
     return failures
 
 
+def check_reinit(path):
+    """The display-change program's last frame after its window went from 800x600 to 640x480: the
+    white 100x50 rectangle it keeps drawing at (10, 10), with exact edges, on the new back buffer."""
+    width, height, rows = read_png(path)
+    if (width, height) != (640, 480):
+        return ["reinit: %dx%d, expected 640x480" % (width, height)]
+    white = (255, 255, 255)
+    failures = []
+    for x, y in ((10, 10), (60, 35), (109, 59)):
+        if not close(rows[y][x], white, 0):
+            failures.append("reinit: pixel (%d, %d) is %r, expected white" % (x, y, rows[y][x][:3]))
+    for x, y in ((9, 35), (110, 35), (60, 9), (60, 60), (320, 240)):
+        if close(rows[y][x], white, 0):
+            failures.append("reinit: pixel (%d, %d) is white outside the rectangle" % (x, y))
+    return failures
+
+
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "scenes":
         failures = check_scenes(sys.argv[2], sys.argv[3])
@@ -489,6 +508,8 @@ def main():
         failures = check_demo(sys.argv[2])
     elif len(sys.argv) == 3 and sys.argv[1] == "autoscale":
         failures = check_autoscale(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "reinit":
+        failures = check_reinit(sys.argv[2])
     else:
         print(__doc__, file=sys.stderr)
         return 2
