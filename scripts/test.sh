@@ -27,10 +27,12 @@ cmake -S "$repo" -B "$repo/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVEK
 cmake --build "$repo/build/tsan" -j "$jobs" --target orvek_unit_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$repo/build/tsan" --output-on-failure -R '^unit$' || status=1
 
-echo "== fuzz targets (clang, libFuzzer, ASan and UBSan), briefly"
+echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, then fuzz targets, briefly"
 cmake -S "$repo" -B "$repo/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DORVEK_FUZZ=ON -DORVEK_SANITIZE=ON -DORVEK_BENCH=OFF >/dev/null
 cmake --build "$repo/build/fuzz" -j "$jobs"
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --test-dir "$repo/build/fuzz" --output-on-failure -R '^unit$' \
+  || status=1
 for fuzzer in "$repo"/build/fuzz/fuzz/*_fuzzer; do
   [ -x "$fuzzer" ] || continue
   name=$(basename "$fuzzer")

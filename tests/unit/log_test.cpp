@@ -27,13 +27,19 @@ protected:
         snprintf(ovCore.engine_descriptor.id, sizeof ovCore.engine_descriptor.id, "%s", "My Game");
     }
     void TearDown() override {
-        OVI_CloseLog();
+        CloseLog();
         ovCore.console = ovCore.logging = false;
         ovCore.log_verbose_level = OV_LOG_INFO;
         ovCore.developer_mode = ovCore.program_initialised = false;
         ovCore.engine_descriptor.id[0] = '\0';
         OVI_ResetPopups();
         FolderTest::TearDown();
+    }
+    // At engine shutdown the log's mutex goes with all the others; here the test frees it.
+    static void CloseLog() {
+        ovMutex* mutex = OVI_LogMutex();
+        OVI_CloseLog();
+        if (mutex && !OVI_LogMutex()) ov->DestroyMutex(mutex);
     }
     // The log file's lines after the two-line banner.
     std::vector<std::string> FileLines() {
@@ -164,7 +170,7 @@ TEST_F(Log, SummaryListsFilesLeftOpen) {
     ovFileHandle* kept = OV_OpenFile("user://kept.txt", "r");
     OV_LogLevel(OV_LOG_ERROR, "e");
     std::string file = Path("user/logs/" + std::string(OVI_LogFileName()).substr(7)).string();
-    OVI_CloseLog();
+    CloseLog();
     OV_CloseFile(kept);
     std::string text = fstest::ReadText(file);
     EXPECT_NE(text.find("] ORVEK log: 1 errors, 0 warnings, 1 infos.\n"), std::string::npos) << text;
@@ -180,7 +186,7 @@ TEST_F(Log, ConsoleOffMeansNoLogAtAll) {
     EXPECT_FALSE(OVI_LogStarted());
     OV_Log("nothing");
     EXPECT_EQ(OVI_LogMessageNumber(), 0);
-    OVI_CloseLog();
+    CloseLog();
     EXPECT_TRUE(stdfs::is_empty(Path("user/logs")));
 }
 
@@ -193,13 +199,13 @@ TEST_F(Log, ExistingNamesGetCounters) {
         for (int i = 1; i <= 99; ++i) fstest::WriteText(Path("user/logs/" + stem + "-" + std::to_string(i) + ".log"), "old");
         OVI_StartLog();
         if (ExpectedName("My-Game", Now()) != ExpectedName("My-Game", now)) {  // the minute turned: again
-            OVI_CloseLog();
+            CloseLog();
             continue;
         }
         EXPECT_EQ(std::string(OVI_LogFileName()), "logs://" + stem + "-99.log");
         EXPECT_EQ(fstest::ReadText(Path("user/logs/" + stem + "-99.log")).substr(0, 9), "Vostel OV");
         EXPECT_EQ(fstest::ReadText(Path("user/logs/" + stem + "-98.log")), "old");
-        OVI_CloseLog();
+        CloseLog();
         stdfs::remove(Path("user/logs/" + stem + "-2.log"));
         stdfs::remove(Path("user/logs/" + stem + "-1.log"));
         OVI_StartLog();
