@@ -1,7 +1,8 @@
 /* The Orvek demo game. It draws text (with colour and image tags, and letters from the fallback
- * font), rectangles, lines and a render target drawn back as sprites, with a many-sprites mode (key M)
- * for measuring; reports its frame rate once a second; plays a click and spawns a spinning sprite
- * where the player clicks; loops music and cross-fades to the other track on key T; and quits on
+ * font), rectangles, lines, sprites from its PNG images (the gem comes from the data-core package,
+ * the ship is a loose file) and a render target drawn back as sprites, with a many-sprites mode
+ * (key M) for measuring; reports its frame rate once a second; plays a click and spawns a spinning
+ * ship where the player clicks; loops music and cross-fades to the other track on key T; and quits on
  * Escape or when the window is closed. Built against orvek.h alone, as every game is. */
 #include "orvek.h"
 
@@ -10,13 +11,15 @@ static ovEngineAPI* ov;
 static float seconds;
 static int frames;
 static ovBitmap* target;   /* a 64 x 64 render target, repainted every frame */
+static ovBitmap* ship;     /* images/ship.png, a loose file */
+static ovBitmap* gem;      /* images/gem.png, inside res/data-core.pak */
 static int many_sprites;   /* sprites drawn per frame in the measuring mode; 0 when off */
 static float spin;
 static ovSound* click;     /* sounds/click.wav */
 static ovSound* music[2];  /* sounds/music-a.ogg, sounds/music-b.ogg */
 static int track;
 static int frames_total;
-static float spawned[64][2];  /* where the player clicked: a sprite appears there */
+static float spawned[64][2];  /* where the player clicked: a ship appears there */
 static int spawn_count;
 static int next_spawn;        /* the oldest sprite makes room once all 64 exist */
 static ovFont* title_font; /* 8-bit font with a colour gradient, from fonts/title.mft */
@@ -26,6 +29,8 @@ static bool OV_CALL demo_init(void) {
     ov = program->ov; /* the engine stores its table in the descriptor after loading */
     ov->Log("Demo: started.");
     target = ov->CreateBitmap("demo_target", 64, 64, OV_BITMAP_RENDER_TARGET);
+    ship = ov->GetBitmap("images/ship.png");
+    gem = ov->GetBitmap("images/gem.png");
     title_font = ov->GetFont("fonts/title.mft");
     ui_font = ov->GetFont("fonts/ui.mft");
     click = ov->GetSound("sounds/click");
@@ -42,6 +47,8 @@ static void OV_CALL demo_shutdown(void) {
     ov->ReleaseSound(music[1]);
     ov->ReleaseFont(title_font);
     ov->ReleaseFont(ui_font);
+    ov->ReleaseBitmap(ship);
+    ov->ReleaseBitmap(gem);
     ov->Log("Demo: finished.");
 }
 
@@ -94,7 +101,7 @@ static void draw_text(void) {
 
 static void OV_CALL demo_draw(float time_step) {
     int i;
-    float x, y, scale = 1.0f;
+    float x, y, scale = 1.0f, big;
     spin += time_step;
     ++frames;
     paint_target();
@@ -111,16 +118,27 @@ static void OV_CALL demo_draw(float time_step) {
         ov->DrawBitmap(target, &x, &y);
         x = 400.0f;
         ov->DrawBitmapRotatedScaled(target, &x, &y, &spin, &scale);
-        for (i = 0; i < many_sprites; ++i) {
-            x = (float)((i * 37) % 960);
-            y = (float)((i * 53) % 580);
-            ov->DrawBitmap(target, &x, &y);
-        }
     }
-    for (i = 0; target && i < spawn_count; ++i) {
-        x = spawned[i][0] - 32.0f;
-        y = spawned[i][1] - 32.0f;
-        ov->DrawBitmapRotatedScaled(target, &x, &y, &spin, &scale);
+    for (i = 0; gem && i < 8; ++i) {
+        x = 580.0f + 40.0f * (float)i;
+        y = 320.0f;
+        ov->DrawBitmap(gem, &x, &y);
+    }
+    for (i = 0; gem && i < many_sprites; ++i) {
+        x = (float)((i * 37) % 1000);
+        y = (float)((i * 53) % 616);
+        ov->DrawBitmap(gem, &x, &y);
+    }
+    if (ship) {
+        x = 760.0f;
+        y = 460.0f;
+        big = 3.0f;
+        ov->DrawBitmapRotatedScaled(ship, &x, &y, &spin, &big);
+    }
+    for (i = 0; ship && i < spawn_count; ++i) {
+        x = spawned[i][0];
+        y = spawned[i][1];
+        ov->DrawBitmapRotatedScaled(ship, &x, &y, &spin, &scale);
     }
     draw_text();
 }

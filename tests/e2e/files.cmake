@@ -27,8 +27,10 @@ if(ORVEK_WIN32)
   list(APPEND files_log_check --wine ${ORVEK_WINE_RUN})
   list(APPEND files_pak_roundtrip --wine ${ORVEK_WINE_RUN})
 else()
-  # The committed fixture is exactly what the tool packs from its source folder.
-  list(APPEND files_pak_roundtrip --fixture ${files_vfs}/pak-source ${files_vfs}/game/data.pak)
+  # The committed packages (the test game's and the demo's) are exactly what the tool packs from
+  # their source folders.
+  list(APPEND files_pak_roundtrip --fixture ${files_vfs}/pak-source ${files_vfs}/game/data.pak
+    --fixture ${PROJECT_SOURCE_DIR}/examples/demo/pak-source/data-core ${PROJECT_SOURCE_DIR}/examples/demo/res/data-core.pak)
 endif()
 add_test(NAME e2e.files_and_log_file COMMAND ${files_log_check})
 add_test(NAME files.pak_tool_round_trip COMMAND ${files_pak_roundtrip})

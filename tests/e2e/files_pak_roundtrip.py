@@ -3,7 +3,7 @@
 byte for byte; also checks that the tool refuses a package whose entry names leave the target
 folder, and (with --fixture) that packing a folder reproduces a committed package exactly.
 
-    files_pak_roundtrip.py --tool TOOL [--wine WRAPPER] [--fixture SOURCE_FOLDER PACKAGE]
+    files_pak_roundtrip.py --tool TOOL [--wine WRAPPER] [--fixture SOURCE_FOLDER PACKAGE]...
 """
 import argparse
 import filecmp
@@ -52,7 +52,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tool", required=True)
     parser.add_argument("--wine")
-    parser.add_argument("--fixture", nargs=2)
+    parser.add_argument("--fixture", nargs=2, action="append", default=[])
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="orvek-pak-")
     failures = []
@@ -96,11 +96,11 @@ def main():
         if run(args, "list", broken).returncode == 0:
             failures.append("a truncated package was listed")
 
-        if args.fixture:
+        for source, package in args.fixture:
             rebuilt = os.path.join(work, "fixture.pak")
-            run(args, "pack", args.fixture[0], rebuilt)
-            if not filecmp.cmp(rebuilt, args.fixture[1], shallow=False):
-                failures.append("the committed fixture %s is not what the tool packs from %s" % tuple(reversed(args.fixture)))
+            run(args, "pack", source, rebuilt)
+            if not filecmp.cmp(rebuilt, package, shallow=False):
+                failures.append("the committed fixture %s is not what the tool packs from %s" % (package, source))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if failures:

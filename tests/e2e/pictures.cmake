@@ -28,6 +28,7 @@ if(ORVEK_WIN32)
     --expect "Direct3D9 device created."
     --expect "Screenshot 1024x640 saved to 'shot.png'."
     --absent "Unable to read the frame buffer back"
+    --absent "resource missing" --absent "Unable to load"
     -- ${pictures_check} demo {game}/shot.png)
 endif()
 

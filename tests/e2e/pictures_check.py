@@ -430,7 +430,8 @@ def check_scenes(folder, text_expected):
 
 def check_demo(path):
     """The demo at 1024x640: background, the first square, the title "Orvek Demo" drawn
-    horizontally centred on x = 760 from y = 40, and a white line of text below it."""
+    horizontally centred on x = 760 from y = 40, a white line of text below it, the first gem from
+    the package and the ship."""
     width, height, rows = read_png(path)
     if (width, height) != (1024, 640):
         return ["screenshot: %dx%d, expected 1024x640" % (width, height)]
@@ -459,6 +460,15 @@ def check_demo(path):
         if abs(centre - 760.0) > 12 or right - left < 150 or top < 38 or bottom - top < 20:
             failures.append("screenshot: title ink at %d..%d x %d..%d, expected centred on x = 760 from y = 40"
                             % (left, right, top, bottom))
+    # The first gem (images/gem.png from the data-core package) at (580, 320), texel for texel: its
+    # centre colour and its transparent corner.
+    for x, y, wanted in ((592, 332, (40, 200, 220)), (580, 320, background), (603, 343, background)):
+        if not close(rows[y][x], wanted, 2):
+            failures.append("screenshot: gem pixel (%d, %d) is %r, expected %r" % (x, y, rows[y][x][:3], wanted))
+    # The loose images/ship.png, three times its size and turning, around (760, 460): its hull colour.
+    hull = sum(1 for row in rows[412:508] for p in row[712:808] if close(p, (170, 185, 210), 24))
+    if hull < 400:
+        failures.append("screenshot: only %d hull pixels of the ship around (760, 460)" % hull)
     # The "Frames: %d" line in white at (580, 150).
     frames = [row[575:700] for row in rows[145:180]]
     if ink_box([[p if min(p[:3]) > 200 else (0, 0, 0, 255) for p in row] for row in frames], 200) is None:
