@@ -3,8 +3,6 @@
 // code touches in ovCore and the configuration saved and restored around each test.
 #pragma once
 
-#include <cstdarg>
-#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "config/config.h"
 #include "core/display.h"
 #include "input_fixture.h"
+#include "log_capture.h"
 #include "render/recording_renderer.h"
 
 namespace display_test {
@@ -41,34 +40,14 @@ public:
     int32_t shutdowns = 0;
 };
 
-inline std::vector<std::string>& Lines() {
-    static std::vector<std::string> lines;
-    return lines;
-}
+inline std::vector<std::string>& Lines() { return log_capture::CapturedLines(); }
 inline std::set<std::string>& Features() {
     static std::set<std::string> features;
     return features;
 }
 
-inline int OV_CALL CaptureLevel(int32_t level, const char* format, ...) {
-    char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    static const char* const kLevels[] = {"", "[WARNING] ", "[ERROR] ", "[SYSTEM] "};
-    Lines().push_back(std::string(level >= 0 && level <= 3 ? kLevels[level] : "") + text);
-    return 0;
-}
-inline int OV_CALL CaptureLog(const char* format, ...) {
-    char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    Lines().push_back(text);
-    return 0;
-}
+using log_capture::CaptureLog;
+using log_capture::CaptureTaggedLevel;
 inline bool OV_CALL HasFeature(const char* name) { return name && Features().count(name) > 0; }
 
 class DisplayTest : public InputTest {
@@ -80,8 +59,8 @@ protected:
         saved_display_ = ovDisplay;
         OVI_ResetDisplayState();
         ov->Log = CaptureLog;
-        ov->LogLevel = CaptureLevel;
-        ov->ShowPopup = CaptureLevel;
+        ov->LogLevel = CaptureTaggedLevel;
+        ov->ShowPopup = CaptureTaggedLevel;
         ov->HasFeature = HasFeature;
         Lines().clear();
         Features().clear();

@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/core.h"
+#include "log_capture.h"
 #include "render/batcher.h"
 #include "render/recording_renderer.h"
 
@@ -70,30 +69,9 @@ private:
     }
 };
 
-inline std::vector<std::string>& Lines() {
-    static std::vector<std::string> lines;
-    return lines;
-}
-
-inline int OV_CALL CaptureLevel(int32_t, const char* format, ...) {
-    char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    Lines().push_back(text);
-    return 0;
-}
-
-inline int OV_CALL CaptureLog(const char* format, ...) {
-    char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    Lines().push_back(text);
-    return 0;
-}
+using log_capture::CaptureLevel;
+using log_capture::CaptureLog;
+inline std::vector<std::string>& Lines() { return log_capture::CapturedLines(); }
 
 // A bitmap that counts as ready and uploaded, with a texture handle of its own.
 struct FakeBitmap {
