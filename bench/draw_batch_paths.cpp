@@ -1,5 +1,7 @@
 #include "bench/draw_batch_paths.h"
 
+#include "bench/bench_engine.h"
+
 #include "core/api_slots.h"
 #include "core/core.h"
 #include "render/batcher.h"
@@ -9,9 +11,6 @@
 namespace drawbench {
 
 namespace {
-
-int OV_CALL Silent(const char*, ...) { return 0; }
-int OV_CALL SilentLevel(int32_t, const char*, ...) { return 0; }
 
 // Counts draws; the buffers are the base class's system-memory arrays.
 class CountingRenderer : public RendImpRecording {
@@ -55,15 +54,7 @@ FloorBuffers& Floor() {
 }  // namespace
 
 void StartEngine() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    OVI_CreateThreadRegistryLock();
-    OVI_ResetCoreState();
-    OVI_CreateNamedLocks();
-    ov->Log = Silent;
-    ov->LogLevel = SilentLevel;
-    ov->ShowPopup = SilentLevel;
+    if (!bench_engine::StartSilentEngine()) return;
     ovCore.renderer = &Renderer();
     ovCore.renderer_ready = true;
     ovCore.draw_depth = 0.5f;

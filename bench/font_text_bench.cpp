@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_engine.h"
 #include "core/api_slots.h"
 #include "core/core.h"
 #include "font/font.h"
@@ -21,8 +22,6 @@
 namespace {
 
 const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-int OV_CALL Silent(const char*, ...) { return 0; }
-int OV_CALL SilentLevel(int32_t, const char*, ...) { return 0; }
 ovFileHandle* OV_CALL NoFile(const char*, const char*) { return nullptr; }
 int64_t g_quads = 0;
 void OV_CALL CountQuad(ovBitmap*, const ovQuadVertices*) { ++g_quads; }
@@ -33,15 +32,7 @@ float* OV_CALL White(float* out) {
 float OV_CALL Opaque() { return 1.0f; }
 
 void SetUpEngine() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    OVI_CreateThreadRegistryLock();
-    OVI_ResetCoreState();
-    OVI_CreateNamedLocks();
-    ov->Log = Silent;
-    ov->LogLevel = SilentLevel;
-    ov->ShowPopup = SilentLevel;
+    if (!bench_engine::StartSilentEngine()) return;
     ov->OpenFile = NoFile;  // the TrueType file is read from its native path
     ov->DrawBitmapQuad = CountQuad;
     ov->GetColor = White;

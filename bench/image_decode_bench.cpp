@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_engine.h"
 #include "core/api_slots.h"
 #include "core/core.h"
 #include "image/bitmap_sequence.h"
@@ -24,20 +25,7 @@ namespace {
 
 constexpr int kSide = 2048;
 
-int OV_CALL Silent(const char*, ...) { return 0; }
-int OV_CALL SilentLevel(int32_t, const char*, ...) { return 0; }
-
-void StartEngine() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    OVI_CreateThreadRegistryLock();
-    OVI_ResetCoreState();
-    OVI_CreateNamedLocks();
-    ov->Log = Silent;
-    ov->LogLevel = SilentLevel;
-    ov->ShowPopup = SilentLevel;
-}
+void StartEngine() { bench_engine::StartSilentEngine(); }
 
 // A picture with smooth gradients and some detail, like game art.
 std::vector<uint8_t> Picture() {
