@@ -52,6 +52,27 @@ ovD3D9Buffer* NewBufferData(uint32_t size, bool dynamic, bool hardware_processin
     return data;
 }
 
+// Releases a buffer's Direct3D object (if it was created), its shadow copy and the record itself.
+void DiscardBufferData(ovD3D9Buffer* data) {
+    if (!data) return;
+    if (data->buffer) data->buffer->Release();
+    free(data->shadow);
+    free(data);
+}
+
+// The engine-side record of a new buffer around its data; the data is discarded when the record
+// cannot be allocated.
+template <typename Record>
+Record* NewBufferRecord(ovD3D9Buffer* data) {
+    auto* record = static_cast<Record*>(calloc(1, sizeof(Record)));
+    if (!record) {
+        DiscardBufferData(data);
+        return nullptr;
+    }
+    record->implementation = data;
+    return record;
+}
+
 template <typename T>
 void RemoveFrom(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
@@ -66,21 +87,14 @@ VertexBufferImp* RendImpD3D9::CreateVertexBuffer(int32_t format, int32_t vertex_
     ovD3D9Buffer* data = NewBufferData(static_cast<uint32_t>(size), dynamic != 0, hardware_vertex_processing_, false);
     if (!data) return nullptr;
     if (!CreateBufferObject(data, format)) {
-        free(data->shadow);
-        free(data);
+        DiscardBufferData(data);
         return nullptr;
     }
-    auto* buffer = static_cast<VertexBufferImp*>(calloc(1, sizeof(VertexBufferImp)));
-    if (!buffer) {
-        data->buffer->Release();
-        free(data->shadow);
-        free(data);
-        return nullptr;
-    }
+    auto* buffer = NewBufferRecord<VertexBufferImp>(data);
+    if (!buffer) return nullptr;
     buffer->format = format;
     buffer->vertex_count = vertex_count;
     buffer->dynamic = dynamic;
-    buffer->implementation = data;
     vertex_buffers_.push_back(buffer);
     return buffer;
 }
@@ -92,20 +106,13 @@ IndexBufferImp* RendImpD3D9::CreateIndexBuffer(int32_t index_count, int32_t dyna
     ovD3D9Buffer* data = NewBufferData(static_cast<uint32_t>(size), dynamic != 0, hardware_vertex_processing_, true);
     if (!data) return nullptr;
     if (!CreateBufferObject(data, 0)) {
-        free(data->shadow);
-        free(data);
+        DiscardBufferData(data);
         return nullptr;
     }
-    auto* buffer = static_cast<IndexBufferImp*>(calloc(1, sizeof(IndexBufferImp)));
-    if (!buffer) {
-        data->buffer->Release();
-        free(data->shadow);
-        free(data);
-        return nullptr;
-    }
+    auto* buffer = NewBufferRecord<IndexBufferImp>(data);
+    if (!buffer) return nullptr;
     buffer->index_count = index_count;
     buffer->dynamic = dynamic;
-    buffer->implementation = data;
     index_buffers_.push_back(buffer);
     return buffer;
 }
@@ -113,24 +120,14 @@ IndexBufferImp* RendImpD3D9::CreateIndexBuffer(int32_t index_count, int32_t dyna
 void RendImpD3D9::FreeVertexBuffer(VertexBufferImp* buffer) {
     if (!buffer) return;
     RemoveFrom(vertex_buffers_, buffer);
-    auto* data = static_cast<ovD3D9Buffer*>(buffer->implementation);
-    if (data) {
-        if (data->buffer) data->buffer->Release();
-        free(data->shadow);
-        free(data);
-    }
+    DiscardBufferData(static_cast<ovD3D9Buffer*>(buffer->implementation));
     free(buffer);
 }
 
 void RendImpD3D9::FreeIndexBuffer(IndexBufferImp* buffer) {
     if (!buffer) return;
     RemoveFrom(index_buffers_, buffer);
-    auto* data = static_cast<ovD3D9Buffer*>(buffer->implementation);
-    if (data) {
-        if (data->buffer) data->buffer->Release();
-        free(data->shadow);
-        free(data);
-    }
+    DiscardBufferData(static_cast<ovD3D9Buffer*>(buffer->implementation));
     free(buffer);
 }
 

@@ -62,32 +62,32 @@ inline std::string Format(const char* format, va_list arguments) {
     vsnprintf(buffer, sizeof buffer, format ? format : "", arguments);
     return buffer;
 }
+// Records one formatted line (and, for a popup, the popup's text); any thread may log.
+inline void Record(bool popup, const char* format, va_list arguments) {
+    std::string text = Format(format, arguments);
+    std::lock_guard<std::mutex> lock(Captured().mutex);
+    if (popup) Captured().popups.push_back(text);
+    Captured().lines.push_back(popup ? "[POPUP] " + text : text);
+}
 inline int OV_CALL FakeLog(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    std::string text = Format(format, arguments);
+    Record(false, format, arguments);
     va_end(arguments);
-    std::lock_guard<std::mutex> lock(Captured().mutex);
-    Captured().lines.push_back(text);
     return 0;
 }
 inline int OV_CALL FakeLogLevel(int32_t, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    std::string text = Format(format, arguments);
+    Record(false, format, arguments);
     va_end(arguments);
-    std::lock_guard<std::mutex> lock(Captured().mutex);
-    Captured().lines.push_back(text);
     return 0;
 }
 inline int OV_CALL FakePopup(int32_t, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    std::string text = Format(format, arguments);
+    Record(true, format, arguments);
     va_end(arguments);
-    std::lock_guard<std::mutex> lock(Captured().mutex);
-    Captured().popups.push_back(text);
-    Captured().lines.push_back("[POPUP] " + text);
     return 0;
 }
 
