@@ -1,6 +1,6 @@
 #include "bench/draw_batch_paths.h"
 
-#include "bench/bench_engine.h"
+#include "tests/support/silent_engine.h"
 
 #include "core/api_slots.h"
 #include "core/core.h"
@@ -54,7 +54,7 @@ FloorBuffers& Floor() {
 }  // namespace
 
 void StartEngine() {
-    if (!bench_engine::StartSilentEngine()) return;
+    if (!silent_engine::StartSilentEngine()) return;
     ovCore.renderer = &Renderer();
     ovCore.renderer_ready = true;
     ovCore.draw_depth = 0.5f;

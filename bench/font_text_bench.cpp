@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_engine.h"
+#include "tests/support/silent_engine.h"
 #include "core/api_slots.h"
 #include "core/core.h"
 #include "font/font.h"
@@ -32,7 +32,7 @@ float* OV_CALL White(float* out) {
 float OV_CALL Opaque() { return 1.0f; }
 
 void SetUpEngine() {
-    if (!bench_engine::StartSilentEngine()) return;
+    if (!silent_engine::StartSilentEngine()) return;
     ov->OpenFile = NoFile;  // the TrueType file is read from its native path
     ov->DrawBitmapQuad = CountQuad;
     ov->GetColor = White;

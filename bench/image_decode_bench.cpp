@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_engine.h"
+#include "tests/support/silent_engine.h"
 #include "core/api_slots.h"
 #include "core/core.h"
 #include "image/bitmap_sequence.h"
@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kSide = 2048;
 
-void StartEngine() { bench_engine::StartSilentEngine(); }
+void StartEngine() { silent_engine::StartSilentEngine(); }
 
 // A picture with smooth gradients and some detail, like game art.
 std::vector<uint8_t> Picture() {

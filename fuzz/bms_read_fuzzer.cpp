@@ -7,20 +7,11 @@
 #include "core/core.h"
 #include "image/bitmap_sequence.h"
 #include "image/image_loader.h"
+#include "tests/support/silent_engine.h"
 #include "threads/threads.h"
 
-namespace {
-int OV_CALL Silent(const char*, ...) { return 0; }
-int OV_CALL SilentLevel(int32_t, const char*, ...) { return 0; }
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    OVI_CreateThreadRegistryLock();
-    OVI_ResetCoreState();
-    OVI_CreateNamedLocks();
-    ov->Log = Silent;
-    ov->LogLevel = SilentLevel;
-    ov->ShowPopup = SilentLevel;
+    silent_engine::StartSilentEngine();
     OVI_SetImagePixelLimit(4u << 20);
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "image/image_loader.h"
+#include "tests/support/silent_engine.h"
 #include "threads/threads.h"
 
 namespace {
@@ -16,8 +17,6 @@ size_t g_size = 0;
 size_t g_offset = 0;
 ovFileHandle g_handle;
 
-int OV_CALL Silent(const char*, ...) { return 0; }
-int OV_CALL SilentLevel(int32_t, const char*, ...) { return 0; }
 
 ovFileHandle* OV_CALL OpenInput(const char* name, const char*) {
     g_offset = 0;
@@ -37,12 +36,7 @@ int32_t OV_CALL ReadInput(void* buffer, int32_t bytes, ovFileHandle*) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    OVI_CreateThreadRegistryLock();
-    OVI_ResetCoreState();
-    OVI_CreateNamedLocks();
-    ov->Log = Silent;
-    ov->LogLevel = SilentLevel;
-    ov->ShowPopup = SilentLevel;
+    silent_engine::StartSilentEngine();
     ov->OpenFile = OpenInput;
     ov->CloseFile = CloseInput;
     ov->ReadFile = ReadInput;

@@ -10,21 +10,15 @@
 #include "font/font.h"
 #include "font/text_layout.h"
 #include "image/image_loader.h"
+#include "tests/support/silent_engine.h"
 #include "threads/threads.h"
 
 namespace {
-int OV_CALL Silent(const char*, ...) { return 0; }
-int OV_CALL SilentLevel(int32_t, const char*, ...) { return 0; }
 ovTextLayout g_layout;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    OVI_CreateThreadRegistryLock();
-    OVI_ResetCoreState();
-    OVI_CreateNamedLocks();
-    ov->Log = Silent;
-    ov->LogLevel = SilentLevel;
-    ov->ShowPopup = SilentLevel;
+    silent_engine::StartSilentEngine();
     ov->GetBitmap = nullptr;
     return 0;
 }

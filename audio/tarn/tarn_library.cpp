@@ -149,8 +149,8 @@ void MixingThread(void*) {
     library.thread_running = false;
 }
 
-// Releases what a failed start created.
-bool AbandonStart() {
+// Stops the mixing thread and releases the buffers and the device (after a failed start or at stop).
+void ReleasePlayback() {
     StopThread();
     TARN_Lock();
     ReleaseBuffers();
@@ -161,6 +161,11 @@ bool AbandonStart() {
         library.device = nullptr;
     }
     library.voice_count = 0;
+}
+
+// Releases what a failed start created.
+bool AbandonStart() {
+    ReleasePlayback();
     return false;
 }
 
@@ -253,16 +258,7 @@ bool TARN_Start(TarnDevice* device, int32_t sample_rate, int32_t voice_count, vo
 void TARN_Stop() {
     library.running = false;
     library.initialised = false;
-    StopThread();
-    TARN_Lock();
-    ReleaseBuffers();
-    TARN_Unlock();
-    if (library.device) {
-        library.device->Close();
-        delete library.device;
-        library.device = nullptr;
-    }
-    library.voice_count = 0;
+    ReleasePlayback();
     library.playing_voices = 0;
 }
 

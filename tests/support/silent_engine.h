@@ -1,11 +1,11 @@
-// The engine state a benchmark needs before it calls engine functions: the thread registry, the core
+// The engine state a benchmark or a fuzz target needs before it calls engine functions: the thread registry, the core
 // state and the named locks, with logging and popups silenced so that they cost nothing. Runs once.
 #pragma once
 
 #include "core/core.h"
 #include "threads/threads.h"
 
-namespace bench_engine {
+namespace silent_engine {
 
 inline int OV_CALL Silent(const char*, ...) { return 0; }
 inline int OV_CALL SilentLevel(int32_t, const char*, ...) { return 0; }
@@ -24,4 +24,4 @@ inline bool StartSilentEngine() {
     return true;
 }
 
-}  // namespace bench_engine
+}  // namespace silent_engine
