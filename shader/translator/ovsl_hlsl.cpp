@@ -86,13 +86,19 @@ bool HLSLParserContext::Prepare() {
 
     const ovslDefinition& d = *m_definition;
     // Vertex outputs (the pixel stage's inputs) with their semantics and semantic indices.
+    // Direct3D 9 links the stages through TEXCOORD registers alone: every varying but the position
+    // takes the next TEXCOORD index there. A COLOR varying would be clamped to 0..1 at low
+    // precision, and some drivers (Wine's among them) do not hand a COLOR output to the pixel
+    // stage's COLOR input at all.
     std::vector<std::string> outputs, pixelInputs;
+    int hlsl9Varyings = 0;
     for (size_t i = 0; i < d.vertexOutputs.size(); ++i) {
         const ovslVertexOutput& o = d.vertexOutputs[i];
         int index = 0;
         for (size_t j = 0; j < i; ++j) index += d.vertexOutputs[j].semantic == o.semantic;
         std::string semantic;
-        if (o.semantic == OVSL_OUTPUT_COLOR) semantic = "COLOR" + std::to_string(index);
+        if (hlsl9 && o.semantic != OVSL_OUTPUT_POSITION) semantic = "TEXCOORD" + std::to_string(hlsl9Varyings++);
+        else if (o.semantic == OVSL_OUTPUT_COLOR) semantic = "COLOR" + std::to_string(index);
         else if (o.semantic == OVSL_OUTPUT_POSITION)
             semantic = pssl ? "S_POSITION" : (hlsl9 ? "POSITION" : "SV_POSITION") + std::to_string(index);
         else semantic = "TEXCOORD" + std::to_string(index);

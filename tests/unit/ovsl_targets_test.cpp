@@ -32,9 +32,10 @@ TEST(OvslTargets, DefaultShaderInterfaceForEveryTarget) {
               "\t_vary_color = _in_color;\n\t_vary_texture_coordinate = _in_texture_coordinate;\n}\n");
     ovslResult hlsl9 = OvslTranslate(kPixelMain, OVSL_TARGET_HLSL9);
     EXPECT_EQ(hlsl9.text,
-              // No POSITION member: Direct3D 9 pixel shaders cannot take the position as an input.
-              "struct PixelInput\n{\n\tfloat4 color : COLOR0;\n"
-              "\tfloat2 texture_coordinate : TEXCOORD0;\n};\n\nstruct PixelOutput\n{\n\tfloat4 color : COLOR0;\n};\n\n"
+              // No POSITION member: Direct3D 9 pixel shaders cannot take the position as an input;
+              // every other varying, the colour too, is a TEXCOORD.
+              "struct PixelInput\n{\n\tfloat4 color : TEXCOORD0;\n"
+              "\tfloat2 texture_coordinate : TEXCOORD1;\n};\n\nstruct PixelOutput\n{\n\tfloat4 color : COLOR0;\n};\n\n"
               "\n\n\n\nsampler _tex_diffuse : register(s0);\n\n#line 1\n"
               "PixelOutput main(PixelInput input)\n{ PixelOutput output = (PixelOutput)0;\n"
               "\toutput.color = input.color * tex2D(_tex_diffuse, input.texture_coordinate);\n"
@@ -62,7 +63,8 @@ TEST(OvslTargets, InterfaceDeclarations) {
     ovslResult hlsl9 = OvslTranslate(source, OVSL_TARGET_HLSL9, OVSL_STAGE_VERTEX, d);
     EXPECT_TRUE(Has(hlsl9.text, "\tuint4 bones : BLENDINDICES;\n")) << hlsl9.text;
     EXPECT_TRUE(Has(hlsl9.text, "\nfloat4 skin[4];\n"));
-    EXPECT_TRUE(Has(hlsl9.text, "\tfloat2 texture_coordinate : TEXCOORD0;\n\tfloat2 extra : TEXCOORD1;\n"));
+    EXPECT_TRUE(Has(hlsl9.text, "\tfloat4 color : TEXCOORD0;\n\tfloat2 texture_coordinate : TEXCOORD1;\n"
+                                 "\tfloat2 extra : TEXCOORD2;\n"));
     EXPECT_TRUE(Has(hlsl9.text, "\tfloat4 position : POSITION0;\n"));
     ovslResult hlsl11 = OvslTranslate(source, OVSL_TARGET_HLSL11, OVSL_STAGE_VERTEX, d);
     EXPECT_TRUE(Has(hlsl11.text, "\tfloat4 skin[4];\n"));
