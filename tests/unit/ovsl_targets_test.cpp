@@ -32,10 +32,9 @@ TEST(OvslTargets, DefaultShaderInterfaceForEveryTarget) {
               "\t_vary_color = _in_color;\n\t_vary_texture_coordinate = _in_texture_coordinate;\n}\n");
     ovslResult hlsl9 = OvslTranslate(kPixelMain, OVSL_TARGET_HLSL9);
     EXPECT_EQ(hlsl9.text,
-              // No POSITION member: Direct3D 9 pixel shaders cannot take the position as an input;
-              // every other varying, the colour too, is a TEXCOORD.
-              "struct PixelInput\n{\n\tfloat4 color : TEXCOORD0;\n"
-              "\tfloat2 texture_coordinate : TEXCOORD1;\n};\n\nstruct PixelOutput\n{\n\tfloat4 color : COLOR0;\n};\n\n"
+              // No POSITION member: Direct3D 9 pixel shaders cannot take the position as an input.
+              "struct PixelInput\n{\n\tfloat4 color : COLOR0;\n"
+              "\tfloat2 texture_coordinate : TEXCOORD0;\n};\n\nstruct PixelOutput\n{\n\tfloat4 color : COLOR0;\n};\n\n"
               "\n\n\n\nsampler _tex_diffuse : register(s0);\n\n#line 1\n"
               "PixelOutput main(PixelInput input)\n{ PixelOutput output = (PixelOutput)0;\n"
               "\toutput.color = input.color * tex2D(_tex_diffuse, input.texture_coordinate);\n"
@@ -63,8 +62,7 @@ TEST(OvslTargets, InterfaceDeclarations) {
     ovslResult hlsl9 = OvslTranslate(source, OVSL_TARGET_HLSL9, OVSL_STAGE_VERTEX, d);
     EXPECT_TRUE(Has(hlsl9.text, "\tuint4 bones : BLENDINDICES;\n")) << hlsl9.text;
     EXPECT_TRUE(Has(hlsl9.text, "\nfloat4 skin[4];\n"));
-    EXPECT_TRUE(Has(hlsl9.text, "\tfloat4 color : TEXCOORD0;\n\tfloat2 texture_coordinate : TEXCOORD1;\n"
-                                 "\tfloat2 extra : TEXCOORD2;\n"));
+    EXPECT_TRUE(Has(hlsl9.text, "\tfloat2 texture_coordinate : TEXCOORD0;\n\tfloat2 extra : TEXCOORD1;\n"));
     EXPECT_TRUE(Has(hlsl9.text, "\tfloat4 position : POSITION0;\n"));
     ovslResult hlsl11 = OvslTranslate(source, OVSL_TARGET_HLSL11, OVSL_STAGE_VERTEX, d);
     EXPECT_TRUE(Has(hlsl11.text, "\tfloat4 skin[4];\n"));
@@ -88,6 +86,26 @@ struct ExpressionCase {
     const char* statement;  // inside a pixel-stage main()
     const char* printed;    // the line it becomes (without the indentation and ";")
 };
+
+// A Direct3D 9 pixel shader declares the inputs its code reads (an unused one spoils the others
+// on some drivers); code that reads none keeps them all.
+TEST(OvslTargets, Hlsl9PixelInputsAreThoseTheCodeReads) {
+    struct Case {
+        const char* statement;
+        const char* inputs;
+    } cases[] = {
+        {"output.color = input.color", "\tfloat4 color : COLOR0;\n};"},
+        {"output.color = float4(input.texture_coordinate, 0.0, 1.0)", "\tfloat2 texture_coordinate : TEXCOORD0;\n};"},
+        {"output.color = input.color * input.texture_coordinate.x",
+         "\tfloat4 color : COLOR0;\n\tfloat2 texture_coordinate : TEXCOORD0;\n};"},
+        {"output.color = float4(1.0, 0.5, 0.0, 1.0)", "\tfloat4 color : COLOR0;\n\tfloat2 texture_coordinate : TEXCOORD0;\n};"},
+    };
+    for (const Case& c : cases) {
+        ovslResult r = OvslTranslate(std::string("\nvoid main()\n{\n\t") + c.statement + ";\n}\n", OVSL_TARGET_HLSL9);
+        EXPECT_EQ(r.messages, "") << c.statement;
+        EXPECT_TRUE(Has(r.text, std::string("struct PixelInput\n{\n") + c.inputs)) << c.statement << "\n" << r.text;
+    }
+}
 
 TEST(OvslTargets, ExpressionRewrites) {
     const ExpressionCase cases[] = {
