@@ -19,6 +19,7 @@ orvek_e2e(engine_wiring --exit 0 --program $<TARGET_FILE:test_prog_engine_wiring
   --expect "wiring-prog: saved res://out/sv.jpg 1"
   --expect "wiring-prog: ui font size 30 scale 1.50"
   --expect "..saving font 'res://fonts/gen.mft'.."
+  --expect "Font size 16px."
   --expect "wiring-prog: generated font size 16"
   --expect "wiring-prog: event 15 wiring-target"
   --expect "wiring-prog: event 12 640x480"
