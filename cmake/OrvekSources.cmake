@@ -12,7 +12,6 @@ set(ORVEK_PORTABLE_SOURCES
   core/frame.cpp
   core/popups.cpp
   core/program_host.cpp
-  core/subsystems_pending.cpp
   core/time_api.cpp
   render/headless_renderer.cpp
   render/renderer.cpp

@@ -111,6 +111,7 @@ bool OVI_PreInitialize() {
         ovCore.flags.unlimited_memory = true;
         ov->Log("Virtually unlimited memory mode active.");
     }
+    ov->LogLevel(OV_LOG_SYSTEM, "Image loader initializing...");
     OVI_CreateImageLoader();
 
     ov->LogLevel(OV_LOG_SYSTEM, "Core PreInitialized.");

@@ -1,6 +1,5 @@
 // The points where start-up, the frame and shutdown call into the engine's subsystems. Each
-// subsystem defines its hooks; until a subsystem is built, core/subsystems_pending.cpp supplies
-// hooks that do nothing (and say nothing).
+// subsystem defines its own hooks.
 #pragma once
 
 // Files: native folders and the file openers (pre-initialisation), user folders (before and after

@@ -22,6 +22,7 @@ namespace {
 struct FallbackCache {
     ovFont* font;
     std::vector<ovFontGlyph*> glyphs;
+    int32_t shift;  // rows added to every glyph's offset to reach the font's own baseline
 };
 
 struct FallbackFont {
@@ -44,14 +45,42 @@ void FreeGlyph(ovFontGlyph* glyph) {
     delete glyph;
 }
 
-ovFontGlyph* RenderGlyph(uint32_t code, float size) {
-    ov->LogLevel(OV_LOG_INFO, "Adding glyph unicode %d.", static_cast<int>(code));
+void SetPixelSize(float size) {
     long pixels = std::lround(size);
     if (pixels < 1) pixels = 1;
     if (pixels > 65535) pixels = 65535;
     FT_Error error = FT_Set_Pixel_Sizes(g_fallback.face, static_cast<FT_UInt>(pixels), static_cast<FT_UInt>(pixels));
     if (error) ov->LogLevel(OV_LOG_WARNING, "GenerateGlobalFontGlyph::FT_Set_Pixel_Sizes error %d", error);
     FT_Set_Transform(g_fallback.face, nullptr, nullptr);
+}
+
+// Generation lifts every glyph of a font so that the tallest one starts two rows down, while this
+// face places a glyph by its own top. A letter that sits on the baseline, in the font and rendered
+// here, tells how far apart the two baselines are, so that borrowed glyphs line up with the font's.
+int32_t BaselineShift(const ovFont* font) {
+    for (uint32_t reference : {uint32_t('H'), uint32_t('x'), uint32_t('0')}) {
+        const ovFontGlyph* own = nullptr;
+        for (int32_t i = 0; i < font->glyph_count && !own; ++i) {
+            if (font->glyphs[i].code == reference && font->glyphs[i].image.height > 0) own = &font->glyphs[i];
+        }
+        if (!own) continue;
+        SetPixelSize(static_cast<float>(font->size));
+        if (FT_Load_Char(g_fallback.face, reference, FT_LOAD_RENDER) != 0) continue;
+        const FT_GlyphSlot slot = g_fallback.face->glyph;
+        if (slot->bitmap.rows == 0) continue;
+        const int32_t rendered_bottom = font->size - slot->bitmap_top + static_cast<int32_t>(slot->bitmap.rows);
+        const int32_t own_bottom = own->y_offset + own->image.height;
+        const int32_t shift = own_bottom - rendered_bottom;
+        // A reference that disagrees by more than half the size is not the same letter shape.
+        return 2 * std::abs(shift) <= font->size ? shift : 0;
+    }
+    return 0;
+}
+
+ovFontGlyph* RenderGlyph(uint32_t code, float size, int32_t shift) {
+    ov->LogLevel(OV_LOG_INFO, "Adding glyph unicode %d.", static_cast<int>(code));
+    SetPixelSize(size);
+    FT_Error error;
     auto* glyph = new ovFontGlyph();
     glyph->code = code;
     error = FT_Load_Char(g_fallback.face, code, FT_LOAD_RENDER);
@@ -74,7 +103,7 @@ ovFontGlyph* RenderGlyph(uint32_t code, float size) {
             }
         }
     }
-    glyph->y_offset = static_cast<int16_t>(static_cast<int32_t>(size - static_cast<float>(slot->bitmap_top)));
+    glyph->y_offset = static_cast<int16_t>(static_cast<int32_t>(size - static_cast<float>(slot->bitmap_top)) + shift);
     const bool wide_stop = code == 0x3002 || code == 0xFF0C;
     glyph->advance = static_cast<int16_t>(glyph->image.width + static_cast<int32_t>((wide_stop ? 0.4f : 0.025f) * size) + 1);
     return glyph;
@@ -148,13 +177,13 @@ ovFontGlyph* OVI_FallbackGlyph(ovFont* font, uint32_t code) {
         if (candidate.font == font) cache = &candidate;
     }
     if (!cache) {
-        g_fallback.caches.push_back(FallbackCache{font, {}});
+        g_fallback.caches.push_back(FallbackCache{font, {}, BaselineShift(font)});
         cache = &g_fallback.caches.back();
     }
     for (ovFontGlyph* glyph : cache->glyphs) {
         if (glyph->code == code) return glyph;
     }
-    ovFontGlyph* glyph = RenderGlyph(code, static_cast<float>(font->size));
+    ovFontGlyph* glyph = RenderGlyph(code, static_cast<float>(font->size), cache->shift);
     Upload(glyph);
     cache->glyphs.push_back(glyph);
     return glyph;

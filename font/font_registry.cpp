@@ -11,6 +11,7 @@
 #include "image/bitmap_sequence.h"
 #include "image/image_loader.h"
 #include "resources/bitmap_registry.h"
+#include "fs/fs.h"
 #include "resources/bitmap_services.h"
 #include "resources/upload_queue.h"
 #include "threads/threads.h"
@@ -42,9 +43,8 @@ void CountReference(ovFont* font, bool from_get_font) {
 // more rescales size, line height and baseline.
 void ApplySizeOverride(ovFont* font) {
     font->scale = 1.0f;
-    auto find = OVI_BitmapServices().find_manifest_entry;
     ovManifestEntry entry;
-    if (font->size < 2 || !find || !find(font->name, &entry) || !entry.has_height || entry.height < 2) return;
+    if (font->size < 2 || !OVI_FindManifestEntry(font->name, &entry) || !entry.has_height || entry.height < 2) return;
     const float scale = static_cast<float>(entry.height) / static_cast<float>(font->size);
     font->size = entry.height;
     font->scale = scale;
@@ -88,7 +88,10 @@ bool LoadFontFile(ovFont* font) {
             ApplySizeOverride(font);
             return true;
         }
-        if (!OV_SaveFont(font, name)) {
+        // A bare name has no folder to be written to: the search paths say where it would go (and
+        // where the read that follows finds it).
+        const char* target = OVI_LocateInSearchPaths(name, false);
+        if (!OV_SaveFont(font, target ? target : name)) {
             // The generated glyphs are complete even when they could not be stored.
             ApplySizeOverride(font);
             ov->Log("Font size %dpx.", font->size);

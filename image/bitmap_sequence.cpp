@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/core.h"
+#include "fs/fs.h"
 #include "image/image_loader.h"
 #include "resources/bitmap_services.h"
 #include "resources/upload_queue.h"
@@ -190,8 +191,15 @@ bool OVI_LoadBitmapSequence(ovBitmap* sequence) {
     OVI_OptimizeBitmapSequence(sequence);
     char target[1024] = "";
     const std::string data_name = std::string("res://data/") + file;
-    ovBitmapServices& services = OVI_BitmapServices();
-    if (!services.native_path || !services.native_path(data_name.c_str(), target, sizeof target)) return true;
+    // The frames built from the images stay usable when the file cannot be written; the failure is
+    // reported, never passed over in silence.
+    if (!OVI_NativePathOf(data_name.c_str(), target, sizeof target)) {
+        ov->ShowPopup(OV_LOG_WARNING, "Unable to save bitmap sequence '%s' to file '%s'", sequence->name,
+                      data_name.c_str());
+        return true;
+    }
+    const char* slash = std::strrchr(target, '/');
+    if (slash) OVI_CreateNativeDirectories(std::string(target, static_cast<size_t>(slash - target)).c_str());
     if (!OVI_SaveBitmapSequence(sequence, target)) return true;
     // Read back what was written, so that the sequence is the atlas and frame table only. When the
     // file cannot be read back under its name, the frames built from the images stay.
@@ -217,9 +225,8 @@ void OVI_ApplySequenceManifest(ovBitmap* sequence, const char* loaded_name) {
     const size_t length = loaded_name ? std::strlen(loaded_name) : 0;
     const bool from_file = length > 3 && std::strcmp(loaded_name + length - 3, "bms") == 0;
     if (from_file) {
-        ovBitmapServices& services = OVI_BitmapServices();
         ovManifestEntry entry{};
-        if (services.find_manifest_entry && services.find_manifest_entry(sequence->name, &entry) &&
+        if (OVI_FindManifestEntry(sequence->name, &entry) &&
             sequence->frames[0].height > 0) {
             const int32_t h = entry.has_height ? entry.height : 32;
             const double scale = static_cast<double>(h) / sequence->frames[0].height;

@@ -77,8 +77,7 @@ bool OVI_LoadBitmapHTTP(ovBitmap* bitmap, const char* url) {
     }
     ov->CreateDirectory("cache://");
     char cache_name[1024];
-    ovBitmapServices& services = OVI_BitmapServices();
-    if (!services.url_cache_name || !services.url_cache_name(url, cache_name, sizeof cache_name)) {
+    if (!OVI_UrlCacheFileName(url, cache_name, sizeof cache_name)) {
         bitmap->state = OV_BITMAP_STATE_READY;
         return false;
     }

@@ -185,8 +185,7 @@ bool ImageLoaderImpPortable::SaveImage(ovBitmap* bitmap, const char* file, int32
     char native[1024];
     const char* path = file;
     if (std::strstr(file, "://")) {
-        ovBitmapServices& services = OVI_BitmapServices();
-        if (!services.native_path || !services.native_path(file, native, sizeof native)) {
+        if (!OVI_NativePathOf(file, native, sizeof native)) {
             ov->Log("Unable to open file '%s' for writing.", file);
             return false;
         }

@@ -52,9 +52,8 @@ const char* ResolveSource(ovBitmap* bitmap) {
 void OVI_ApplyManifestEntry(ovBitmap* bitmap, const char* name) {
     bitmap->pixel_width = bitmap->width;
     bitmap->pixel_height = bitmap->height;
-    ovBitmapServices& services = OVI_BitmapServices();
     ovManifestEntry entry{};
-    if (!name || !services.find_manifest_entry || !services.find_manifest_entry(name, &entry)) return;
+    if (!name || !OVI_FindManifestEntry(name, &entry)) return;
     bitmap->width = entry.has_width ? entry.width : 32;
     bitmap->height = entry.has_height ? entry.height : 32;
     if (entry.pack_mode[0]) {

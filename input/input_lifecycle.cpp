@@ -1,6 +1,9 @@
 // Start-up, per-frame calls and activation of the input implementations.
 #include "input/input_lifecycle.h"
 
+#include <string>
+
+#include "config/config.h"
 #include "core/core.h"
 #include "core/subsystems.h"
 #include "input/events.h"
@@ -18,6 +21,22 @@ bool IsListed(InputImp* input) {
     }
     return false;
 }
+
+// Input back ends are built in; the libraries the configuration names are only reported.
+void LogIgnoredInputLibraries(const char* list) {
+    if (!list) return;
+    std::string names = list;
+    size_t start = 0;
+    while (start <= names.size()) {
+        size_t end = names.find(',', start);
+        if (end == std::string::npos) end = names.size();
+        std::string name = names.substr(start, end - start);
+        while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        if (!name.empty()) ov->LogLevel(OV_LOG_SYSTEM, "In static build mode. Ignoring InputImp Library: '%s'", name.c_str());
+        start = end + 1;
+    }
+}
 }  // namespace
 
 void OVI_StartInput() {
@@ -28,6 +47,7 @@ void OVI_StartInput() {
     } else if (!IsListed(&xinput) && ovCore.input_count < kMaxInputs) {
         ovCore.inputs[ovCore.input_count++] = &xinput;
     }
+    LogIgnoredInputLibraries(ovConfig.input_library);
     for (int32_t i = 0; i < ovCore.input_count; ++i) ovCore.inputs[i]->Initialize(&ovCore.context);
 }
 

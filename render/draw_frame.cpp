@@ -5,23 +5,10 @@
 #include "core/core.h"
 #include "render/batcher.h"
 #include "render/stacks.h"
-#include "resources/bitmap_services.h"
 #include "shader/registry/shader_registry.h"
-
-namespace {
-
-void FlushService() { OVI_BatcherFlush(); }
-
-}  // namespace
 
 void OVI_RendererStarted() {
     OVI_SetDrawColorOrder(ovCore.renderer->UsesBgraVertexColors());
-    ovBitmapServices& services = OVI_BitmapServices();
-    services.flush_draw_batcher = FlushService;
-    services.unbind_texture = OVI_BatcherUnbindTexture;
-    services.current_color_target = OVI_CurrentColorTarget;
-    services.current_depth_target = OVI_CurrentDepthTarget;
-    services.bind_frame_buffer = OVI_BindFrameBuffer;
     OVI_ClearRenderStateFlags();
     OVI_BatcherCreateBuffers();
     OVI_ShadersRendererStarted();

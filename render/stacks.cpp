@@ -3,6 +3,7 @@
 // geometry is drawn under the state it was recorded with.
 #include "render/stacks.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -75,15 +76,24 @@ bool IsDepthTarget(const ovBitmap* bitmap) {
     return (bitmap->flags & OV_BITMAP_FLAG_RENDER_TARGET) || bitmap->type == OV_BITMAP_DEPTH_TARGET;
 }
 
-// Program units to screen pixels for a scissor rectangle on the frame buffer.
+// Program units to screen pixels for a scissor rectangle on the frame buffer: the autoscale, then
+// the overlay zoom around the screen centre, as the base transform draws. A rectangle covering the
+// whole screen stays whole under the zoom.
 void ProgramToScreen(int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
-    if (!ovCore.flags.autoscale) return;
     float sx = ovCore.autoscale_scale_x, sy = ovCore.autoscale_scale_y;
-    if (sx <= 0.0f || sy <= 0.0f) return;
-    *x = static_cast<int32_t>(*x * sx + ovCore.autoscale_offset_x);
-    *y = static_cast<int32_t>(*y * sy + ovCore.autoscale_offset_y);
-    *width = static_cast<int32_t>(*width * sx);
-    *height = static_cast<int32_t>(*height * sy);
+    if (ovCore.flags.autoscale && sx > 0.0f && sy > 0.0f) {
+        *x = static_cast<int32_t>(*x * sx + ovCore.autoscale_offset_x);
+        *y = static_cast<int32_t>(*y * sy + ovCore.autoscale_offset_y);
+        *width = static_cast<int32_t>(*width * sx);
+        *height = static_cast<int32_t>(*height * sy);
+    }
+    const float zoom = ovCore.overlay_zoom;
+    if (std::fabs(zoom - 1.0f) < 1e-6f || !(zoom > 0.0f)) return;
+    if (*x == 0 && *y == 0 && *width == ovCore.screen.native_width && *height == ovCore.screen.native_height) return;
+    *x = static_cast<int32_t>(*x * zoom + ovCore.zoom_offset_x);
+    *y = static_cast<int32_t>(*y * zoom + ovCore.zoom_offset_y);
+    *width = static_cast<int32_t>(*width * zoom);
+    *height = static_cast<int32_t>(*height * zoom);
 }
 
 void ApplyScissorTop() {

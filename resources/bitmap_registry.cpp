@@ -9,7 +9,9 @@
 #include "core/core.h"
 #include "image/bitmap_sequence.h"
 #include "image/image_loader.h"
+#include "render/batcher.h"
 #include "render/renderer.h"
+#include "render/stacks.h"
 #include "resources/bitmap_pool.h"
 #include "resources/bitmap_registry.h"
 #include "resources/bitmap_services.h"
@@ -359,8 +361,7 @@ void OV_CALL OV_RefreshBitmap(ovBitmap* bitmap) {
     if (!bitmap || !bitmap->name) return;
     if (std::strncmp(bitmap->name, "http://", 7) == 0) {
         char cache_name[1024];
-        ovBitmapServices& services = OVI_BitmapServices();
-        if (services.url_cache_name && services.url_cache_name(bitmap->name, cache_name, sizeof cache_name)) {
+        if (OVI_UrlCacheFileName(bitmap->name, cache_name, sizeof cache_name)) {
             ov->DeleteFile(cache_name);
         }
         int32_t mode = bitmap->cache_mode;
@@ -398,7 +399,12 @@ bool OV_CALL OV_SaveBitmap(ovBitmap* bitmap, const char* path, int32_t quality) 
 
 void OV_CALL OV_SetBitmapFrame(ovBitmap* sequence, int32_t frame) { OVI_SelectBitmapFrame(sequence, frame); }
 
+namespace {
+void FlushDrawBatcher() { OVI_BatcherFlush(); }
+}  // namespace
+
 ovBitmapServices& OVI_BitmapServices() {
-    static ovBitmapServices services{};
+    static ovBitmapServices services{FlushDrawBatcher, OVI_BatcherUnbindTexture, OVI_CurrentColorTarget,
+                                     OVI_CurrentDepthTarget, OVI_BindFrameBuffer};
     return services;
 }

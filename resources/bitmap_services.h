@@ -1,6 +1,6 @@
-// What the bitmap code needs from subsystems built beside it (draw batcher, render-target stack,
-// configuration manifests, native paths, the download cache). Each owner fills its entries when it
-// starts; an empty entry means the service is absent and the bitmap code does without it.
+// What the bitmap code needs from drawing (draw batcher, render-target stack), from the resource
+// manifests, the native paths and the download cache. The drawing entries are a table only so that
+// unit tests can watch them; the table starts out holding the real functions, never empty.
 #pragma once
 
 #include <cstddef>
@@ -27,14 +27,15 @@ struct ovBitmapServices {
     ovBitmap* (*current_depth_target)();
     // Binds the frame buffer as target: flush, renderer targets null, full-screen viewport, zoom.
     void (*bind_frame_buffer)();
-    // The manifest node of a resource name (a name without extension also finds name + ".png",
-    // ".jpg", ".tga", ".bms"); false when none.
-    bool (*find_manifest_entry)(const char* name, ovManifestEntry* out);
-    // Converts a static path to a native path; false when it cannot.
-    bool (*native_path)(const char* path, char* out, size_t size);
-    // The download-cache file name of a URL ("cache://...").
-    bool (*url_cache_name)(const char* url, char* out, size_t size);
 };
 
-// The one services record; every entry starts empty.
+// The one services record, filled with the drawing functions before any code runs.
 ovBitmapServices& OVI_BitmapServices();
+
+// The manifest node of a resource name (a name without extension also finds name + ".png",
+// ".jpg", ".tga", ".bms"); false when none.
+bool OVI_FindManifestEntry(const char* name, ovManifestEntry* out);
+// Converts a static path ("res://data/a.bms") to a native path; false when it cannot.
+bool OVI_NativePathOf(const char* path, char* out, size_t size);
+// The download-cache file name of a URL ("cache://..."); false when there is none.
+bool OVI_UrlCacheFileName(const char* url, char* out, size_t size);

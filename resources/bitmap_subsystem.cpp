@@ -5,11 +5,28 @@
 #include "core/core.h"
 #include "core/subsystems.h"
 #include "image/image_loader.h"
+#include "input/outside_hooks.h"
 #include "render/renderer.h"
 #include "resources/bitmap_registry.h"
 #include "resources/upload_queue.h"
 
+namespace {
+// Straight to the program, not through the event queue: it redraws the target before it is used.
+void SendRenderTargetLost(ovBitmap* bitmap) {
+    ovProgramDescriptor* program = ovCore.program;
+    if (!program || !program->event || !ovCore.core_ready) return;
+    program->event(OV_EVENT_RENDER_TARGET_LOST, reinterpret_cast<ovEventWord>(bitmap), 0, 0, 0, 0, 0, 0);
+}
+}  // namespace
+
 void OVI_CreateImageLoader() { OVI_GetImageLoader(); }
+
+void OVI_ReportRenderTargetsLost() {
+    for (int32_t i = 0; i < OVI_BitmapPoolUsed(); ++i) {
+        ovBitmap* bitmap = OVI_BitmapPoolRecord(i);
+        if (bitmap->name && (bitmap->flags & OV_BITMAP_FLAG_RENDER_TARGET)) SendRenderTargetLost(bitmap);
+    }
+}
 
 // After the renderer (re)started: render targets get their GPU objects again, and bitmaps kept on
 // the GPU are uploaded again (from their pixels, or reloaded when only the texture was kept).
@@ -20,6 +37,7 @@ void OVI_RestoreGpuResources() {
         if (!bitmap->name || bitmap->hardware.loaded) continue;
         if (bitmap->flags & OV_BITMAP_FLAG_RENDER_TARGET) {
             OVI_CallRendererToCreateBitmap(bitmap);
+            SendRenderTargetLost(bitmap);
             continue;
         }
         if (!(bitmap->cache_mode & OV_CACHE_GPU) || bitmap->name[0] == '!') continue;

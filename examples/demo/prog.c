@@ -74,7 +74,10 @@ static void paint_target(void) {
     draw_rectangle(8.0f, 8.0f, 48.0f, 48.0f);
     set_color(1.0f, 1.0f, 1.0f);
     ov->SetAlpha(&half);
-    draw_line(0.0f, 0.0f, 64.0f, 64.0f);
+    /* A cross through the centre: a line along the diagonal would run exactly where the sprite's
+     * two triangles meet and look like a seam. */
+    draw_line(0.0f, 32.0f, 64.0f, 32.0f);
+    draw_line(32.0f, 0.0f, 32.0f, 64.0f);
     ov->SetAlpha(&one);
     ov->PopRenderTarget();
 }

@@ -80,10 +80,6 @@ bool BuildTable(const std::vector<ovslConstant>& constants, ovShaderConstantTabl
 
 bool BuildVertexElements(ovShader* shader, const ovShaderDefinition& definition) {
     const std::vector<ovslVertexInput>& inputs = definition.layout.vertexInputs;
-    if (inputs.size() > static_cast<size_t>(kShaderVertexElements)) {
-        ov->ShowPopup(OV_LOG_ERROR, "Failed to load shader '%s': Too many vertex inputs.", shader->name);
-        return false;
-    }
     shader->vertex_format = 0;
     shader->element_count = 0;
     int32_t offset = 0;
@@ -99,19 +95,11 @@ bool BuildVertexElements(ovShader* shader, const ovShaderDefinition& definition)
         }
         shader->vertex_format |= input.semantic;
     }
-    for (int32_t format : kValidVertexFormats) {
-        if (shader->vertex_format == format) return true;
-    }
-    ov->ShowPopup(OV_LOG_ERROR, "Failed to load shader '%s': The vertex input format is invalid.", shader->name);
-    return false;
+    return true;
 }
 
 bool CopyTextureNames(ovShader* shader, const ovShaderDefinition& definition) {
     const std::vector<ovslTexture>& textures = definition.layout.pixelTextures;
-    if (textures.size() > static_cast<size_t>(kShaderTextures)) {
-        ov->ShowPopup(OV_LOG_ERROR, "Failed to load shader '%s': Too many pixel textures.", shader->name);
-        return false;
-    }
     for (const ovslTexture& texture : textures) shader->texture_names[shader->texture_count++] = CopyText(texture.name);
     return true;
 }
@@ -213,8 +201,25 @@ void OVI_UnloadShader(ovShader* shader) {
     FreeTable(&shader->pixel_constants);
 }
 
+const char* OVI_ShaderLayoutError(const ovShaderDefinition& definition) {
+    const std::vector<ovslVertexInput>& inputs = definition.layout.vertexInputs;
+    if (inputs.size() > static_cast<size_t>(kShaderVertexElements)) return "Too many vertex inputs.";
+    int32_t format = 0;
+    for (const ovslVertexInput& input : inputs) format |= input.semantic;
+    bool known = false;
+    for (int32_t valid : kValidVertexFormats) known = known || format == valid;
+    if (!known) return "The vertex input format is invalid.";
+    if (definition.layout.pixelTextures.size() > static_cast<size_t>(kShaderTextures)) return "Too many pixel textures.";
+    return nullptr;
+}
+
 bool OVI_BuildShader(ovShader* shader, ovShaderDefinition* definition, bool look_up_code) {
     ovBatcher.update_shader_constants = OVI_UpdateAutomaticShaderConstants;
+    if (const char* error = OVI_ShaderLayoutError(*definition)) {
+        ov->ShowPopup(OV_LOG_ERROR, "Failed to load shader '%s': %s", shader->name, error);
+        OVI_UnloadShader(shader);
+        return false;
+    }
     bool built = BuildVertexElements(shader, *definition) &&
                  BuildTable(definition->layout.vertexConstants, &shader->vertex_constants) &&
                  BuildTable(definition->layout.pixelConstants, &shader->pixel_constants);

@@ -87,6 +87,10 @@ bool OVI_LoadShader(ovShader* shader, bool reread);
 // textures; then code (file or translated, unless the definition already carries it) and creation
 // in the renderer. On failure the shader is unloaded and false returned.
 bool OVI_BuildShader(ovShader* shader, ovShaderDefinition* definition, bool look_up_code);
+// The first reason the registry refuses a definition's layout ("The vertex input format is
+// invalid.", "Too many vertex inputs.", "Too many pixel textures."), or null when it accepts it.
+// The command-line translator checks definitions with it too.
+const char* OVI_ShaderLayoutError(const ovShaderDefinition& definition);
 // Releases the renderer handle, the texture names and both constant tables; the slot keeps its name.
 void OVI_UnloadShader(ovShader* shader);
 

@@ -1,4 +1,5 @@
 // HLSLParserContext: the translator for HLSL9 (Direct3D 9), HLSL11 (Direct3D 11) and PSSL.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -119,7 +120,16 @@ bool HLSLParserContext::Prepare() {
             textures.push_back(hlsl9 ? "sampler _tex_" + name + " : register(s" + std::to_string(i) + ");"
                                      : "Texture2D _tex_" + name + " : register(t" + std::to_string(i) + ");");
         }
-        ReplaceFirst(&m_template, "$INPUT", Join(pixelInputs));
+        if (hlsl9) {
+            // Declared in Finish, once the code shows which inputs it reads.
+            m_pixelInputs.clear();
+            for (size_t i = 0, line = 0; i < d.vertexOutputs.size(); ++i) {
+                if (d.vertexOutputs[i].semantic == OVSL_OUTPUT_POSITION) continue;
+                m_pixelInputs.push_back({d.vertexOutputs[i].name, pixelInputs[line++]});
+            }
+        } else {
+            ReplaceFirst(&m_template, "$INPUT", Join(pixelInputs));
+        }
         ReplaceFirst(&m_template, "$OUTPUT", Join(pixelOutputs));
         ReplaceFirst(&m_template, "$TEXTURE", Join(textures));
     } else {
@@ -165,7 +175,34 @@ void HLSLParserContext::CloseBlock(bool emit) {
     ParserContext::CloseBlock(emit);
 }
 
+namespace {
+
+// Whether the translated code reads `input.name`.
+bool ReadsInput(const std::string& code, const std::string& name) {
+    const std::string access = "input." + name;
+    for (size_t at = code.find(access); at != std::string::npos; at = code.find(access, at + 1)) {
+        const size_t end = at + access.size();
+        const bool whole = end == code.size() || !(std::isalnum(static_cast<unsigned char>(code[end])) || code[end] == '_');
+        const bool starts = at == 0 || !(std::isalnum(static_cast<unsigned char>(code[at - 1])) || code[at - 1] == '_');
+        if (whole && starts) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void HLSLParserContext::Finish() {
+    if (m_target == OVSL_TARGET_HLSL9 && m_stage == OVSL_STAGE_PIXEL) {
+        // A Direct3D 9 pixel shader declares only the inputs its code reads: with an input that
+        // is declared but unused, Wine's Direct3D 9 hands the pixel stage wrong values for the
+        // others (a vertex colour arrives as zero). Code that reads none keeps them all.
+        std::vector<std::string> read, all;
+        for (const auto& input : m_pixelInputs) {
+            all.push_back(input.second);
+            if (ReadsInput(m_main, input.first)) read.push_back(input.second);
+        }
+        ReplaceFirst(&m_template, "$INPUT", Join(read.empty() ? all : read));
+    }
     if (m_target == OVSL_TARGET_HLSL9) {
         std::vector<std::string> lines;
         for (const ovslConstant& c : m_internalConstants)

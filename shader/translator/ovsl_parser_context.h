@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shader/translator/ovsl_definition.h"
@@ -255,6 +256,8 @@ private:
     size_t m_entryParameterAt = std::string::npos;
     size_t m_entryOutputAt = std::string::npos;
     size_t m_entryOutputLength = 0;
+    // HLSL9 pixel stage: each possible input's name and declaration line.
+    std::vector<std::pair<std::string, std::string>> m_pixelInputs;
 
     friend class ParserContext;
 };

@@ -17,4 +17,12 @@ if(NOT ORVEK_WIN32)
       "import subprocess,sys; r=subprocess.run(sys.argv[1:],capture_output=True,text=True); print(r.stdout); sys.exit(0 if r.returncode==1 and 'Failed to translate pixel shader code for target HLSL9:\\nError (2:18): syntax error' in r.stdout else 1)"
       $<TARGET_FILE:ovslc> -t HLSL9 ${CMAKE_CURRENT_SOURCE_DIR}/ovsl_errors/broken.xml)
   set_tests_properties(ovsl.ovslc_errors PROPERTIES TIMEOUT 60 LABELS e2e)
+
+  # Definitions are read and checked by the engine's own code: a layout the engine refuses (a vertex
+  # input of position and colour only) is refused by the tool with the engine's words.
+  add_test(NAME ovsl.ovslc_engine_validation
+    COMMAND ${Python3_EXECUTABLE} -c
+      "import subprocess,sys; r=subprocess.run(sys.argv[1:],capture_output=True,text=True); print(r.stderr); sys.exit(0 if r.returncode==2 and \"position_color.xml': The vertex input format is invalid.\" in r.stderr else 1)"
+      $<TARGET_FILE:ovslc> -t HLSL9 ${CMAKE_CURRENT_SOURCE_DIR}/ovsl_errors/position_color.xml)
+  set_tests_properties(ovsl.ovslc_engine_validation PROPERTIES TIMEOUT 60 LABELS e2e)
 endif()

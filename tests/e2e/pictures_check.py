@@ -465,6 +465,18 @@ def check_demo(path):
     for x, y, wanted in ((592, 332, (40, 200, 220)), (580, 320, background), (603, 343, background)):
         if not close(rows[y][x], wanted, 2):
             failures.append("screenshot: gem pixel (%d, %d) is %r, expected %r" % (x, y, rows[y][x][:3], wanted))
+    # The render target drawn as a sprite at (200, 400), texel for texel: along its diagonal, where the
+    # sprite's two triangles meet, only the target's own colours (its clear colour and the square),
+    # nothing blended in between.
+    target_colours = ((byte(0.1), byte(0.1), byte(0.3)), (255, byte(0.8), byte(0.2)))
+    for i in range(2, 62):
+        if 28 <= i <= 36:
+            continue  # the cross through the centre
+        pixel = rows[400 + i][200 + i]
+        if not any(close(pixel, wanted, 2) for wanted in target_colours):
+            failures.append("screenshot: render-target sprite pixel (%d, %d) is %r on its diagonal"
+                            % (200 + i, 400 + i, pixel[:3]))
+            break
     # The loose images/ship.png, three times its size and turning, around (760, 460): its hull colour.
     hull = sum(1 for row in rows[412:508] for p in row[712:808] if close(p, (170, 185, 210), 24))
     if hull < 400:

@@ -2,7 +2,9 @@
 # - shaders/solid.xml carries only OVSL sources (no files under shaders/<target>/), so the engine
 #   translates it for the renderer when it loads;
 # - shaders/coded.xml has ready-made HLSL9 code files, which take precedence over translation;
-# - shaders/sampled.xml samples a texture.
+# - shaders/sampled.xml samples a texture;
+# - shaders/tinted.xml multiplies the vertex colour (1, 1, 0) by the constant: the colour must reach
+#   the pixel stage, giving 0x33 0x99 0x00.
 # Each is drawn into its own render target with the pixel constant "fill" = (0.2, 0.6, 1.0); the
 # program logs the centre pixel (0x33 0x99 0xff when the shader drew, white when the shader failed
 # and the quad was drawn without it).
@@ -28,6 +30,7 @@ if(ORVEK_WIN32)
     --expect "shader-prog: shaders/coded.xml centre pixel 33 99 ff"
     --expect "shader-prog: shaders/coded.xml corner pixel 00 00 00"
     --expect "shader-prog: shaders/sampled.xml centre pixel ff ff ff"
+    --expect "shader-prog: shaders/tinted.xml centre pixel 33 99 00"
     --expect "shader-prog: shutdown"
     --expect "RendImpD3D9::Shutdown.."
     --absent "Failed to read Shader XML"
@@ -36,6 +39,7 @@ if(ORVEK_WIN32)
     --absent "Failed to compile pixel shader 'shaders/solid.xml'"
     --absent "Failed to load shader 'shaders/coded.xml'"
     --absent "Failed to load shader 'shaders/solid.xml'"
+    --absent "Failed to load shader 'shaders/tinted.xml'"
     --absent "Failed to get code"
     --absent "reference count")
 else()

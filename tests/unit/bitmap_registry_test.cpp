@@ -2,6 +2,7 @@
 // hibernation, creation and release, against the recording renderer and the image fixtures.
 #include "tests/unit/bitmap_test_support.h"
 
+#include "config/config.h"
 #include "core/api_slots.h"
 #include "resources/upload_queue.h"
 
@@ -144,15 +145,11 @@ TEST_F(BitmapTest, NameWithoutExtensionProbesFormatsInOrder) {
     EXPECT_EQ(bitmap->width, 5);
 }
 
-bool ManifestWithPackModeOnly(const char* name, ovManifestEntry* out) {
-    if (std::strcmp(name, "rgba8.png") != 0) return false;
-    std::snprintf(out->pack_mode, sizeof out->pack_mode, "NO_PADDING");
-    return true;
-}
-
+// A manifest node with a pack mode and no size: the bitmap is drawn 32 x 32 and not padded.
 TEST_F(BitmapTest, ManifestEntryGivesDrawingSizeAndPadMode) {
-    OVI_BitmapServices().find_manifest_entry = ManifestWithPackModeOnly;
+    OVI_AddManifest("manifest-probe.xml");
     ovBitmap* bitmap = ov->LoadBitmap("rgba8.png", OV_CACHE_MEMORY);
+    OVI_ResetConfiguration();
     EXPECT_EQ(bitmap->width, 32);
     EXPECT_EQ(bitmap->height, 32);
     EXPECT_EQ(bitmap->pixel_width, 7);
@@ -209,6 +206,16 @@ ovBitmap* CurrentTarget() { return g_current_target; }
 void BindFrameBuffer() {
     g_frame_buffer_bound = true;
     g_current_target = nullptr;
+}
+
+// The drawing services start out as the real functions: nothing in the product has to fill them.
+TEST_F(BitmapTest, DrawingServicesStartFilled) {
+    const ovBitmapServices& services = OVI_BitmapServices();
+    EXPECT_NE(services.flush_draw_batcher, nullptr);
+    EXPECT_NE(services.unbind_texture, nullptr);
+    EXPECT_NE(services.current_color_target, nullptr);
+    EXPECT_NE(services.current_depth_target, nullptr);
+    EXPECT_NE(services.bind_frame_buffer, nullptr);
 }
 
 TEST_F(BitmapTest, ReleasingTheCurrentRenderTargetRebindsAndStillReleases) {

@@ -17,6 +17,7 @@
 #include "image/image_loader.h"
 #include "render/recording_renderer.h"
 #include "resources/bitmap_registry.h"
+#include "fs/fs.h"
 #include "resources/bitmap_services.h"
 
 namespace bitmap_test {
@@ -126,11 +127,6 @@ inline int32_t OV_CALL FakeReadFile(void* buffer, int32_t bytes, ovFileHandle* h
 inline int32_t OV_CALL FakeWriteFile(const void* buffer, int32_t bytes, ovFileHandle* handle) {
     return static_cast<int32_t>(std::fwrite(buffer, 1, static_cast<size_t>(bytes), reinterpret_cast<FILE*>(handle->file)));
 }
-inline bool NativePath(const char* path, char* out, size_t size) {
-    const char* rest = std::strstr(path, "://");
-    std::snprintf(out, size, "%s%s", FileRoot().c_str(), rest ? rest + 3 : path);
-    return true;
-}
 
 class BitmapTest : public ::testing::Test {
 protected:
@@ -148,7 +144,10 @@ protected:
         ov->CloseFile = FakeCloseFile;
         ov->ReadFile = FakeReadFile;
         ov->WriteFile = FakeWriteFile;
-        OVI_BitmapServices().native_path = NativePath;
+        // res:// is the working folder: files the engine writes there by itself (sequence files
+        // under res://data/) land beside the test, never among the fixtures.
+        saved_res_folder_ = OVI_NativeFolder(OV_FOLDER_RES);
+        OVI_SetNativeFolder(OV_FOLDER_RES, ".");
         FileRoot() = FixtureFolder();
         OpenedNames().clear();
         ovCore.renderer = &renderer_;
@@ -160,6 +159,7 @@ protected:
         OVI_ResetBitmapPool();
         *ov = saved_api_;
         OVI_BitmapServices() = saved_services_;
+        OVI_SetNativeFolder(OV_FOLDER_RES, saved_res_folder_.c_str());
         ovCore.flags = saved_flags_;
         ovCore.renderer = saved_renderer_;
         ovCore.renderer_ready = saved_ready_;
@@ -189,6 +189,7 @@ protected:
 private:
     ovEngineAPI saved_api_;
     ovBitmapServices saved_services_;
+    std::string saved_res_folder_;
     ovOptionFlags saved_flags_;
     RendererImplementation* saved_renderer_;
     bool saved_ready_;

@@ -1,5 +1,6 @@
 // The display mode choice before the window exists, the supported test, orientation and override,
 // ReinitializeWithParameters and the applying of a pending change at the start of a frame.
+#include <algorithm>
 #include <cstring>
 
 #include "core/api_slots.h"
@@ -303,9 +304,25 @@ TEST_F(DisplayTest, FailedQuickChangeRestartsRendererAndWindow) {
     ovCore.screen.native_width = 800;
     ovCore.screen.native_height = 600;
     ovDisplay.reinitialize_pending = true;
+    ovBitmap* target = ov->CreateBitmap("lost-target", 8, 8, OV_BITMAP_RENDER_TARGET);
+    ASSERT_NE(target, nullptr);
 
     OVI_ApplyReinitialize();
     EXPECT_TRUE(Logged("[SYSTEM] Unable to do quick reinit. Doing full shutdown and init.")) << AllLines();
+    // The target was recreated empty: the program hears of it after the restart and again before
+    // the new size, as with every size change.
+    std::vector<ovEventWord> types;
+    for (const auto& event : received) {
+        types.push_back(event.word[0]);
+        if (event.word[0] == OV_EVENT_RENDER_TARGET_LOST) EXPECT_EQ(event.word[1], reinterpret_cast<ovEventWord>(target));
+    }
+    EXPECT_EQ(types, (std::vector<ovEventWord>{OV_EVENT_REINITIALIZATION, OV_EVENT_RENDER_TARGET_LOST,
+                                               OV_EVENT_REINITIALIZATION, OV_EVENT_RENDER_TARGET_LOST,
+                                               OV_EVENT_NEW_SIZE}));
+    ov->ReleaseBitmap(target);
+    received.erase(std::remove_if(received.begin(), received.end(),
+                                  [](const auto& event) { return event.word[0] == OV_EVENT_RENDER_TARGET_LOST; }),
+                   received.end());
     EXPECT_EQ(renderer.shutdowns, 1);
     ASSERT_EQ(renderer.initialized.size(), 1u);
     EXPECT_EQ(renderer.initialized[0], (std::vector<int32_t>{1024, 768, 1}));

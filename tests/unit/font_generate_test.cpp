@@ -168,6 +168,37 @@ TEST_F(GenerateTest, FallbackFontFillsMissingCharactersPerFontAndSize) {
     EXPECT_EQ(OVI_FallbackCacheSize(&large.font), 1);
 }
 
+// Generation lifts a font's glyphs (its tallest starts two rows down); a borrowed glyph must sit on
+// the same baseline as the font's own letters, whatever the lift was.
+TEST_F(GenerateTest, FallbackGlyphsSitOnTheFontsBaseline) {
+    ASSERT_TRUE(OVI_InitFallbackFontFromMemory("fonts/global.ttf", dejavu_.data(), dejavu_.size()));
+    ScratchFont plain("plain.mft");
+    OVI_ResetFontGlyphs(&plain.font, 1);
+    plain.font.glyphs[0].code = 'a';
+    plain.font.utf8 = 1;
+    plain.font.size = 24;
+    const ovFontGlyph* rendered_h = OVI_FindGlyph(&plain.font, 'H');  // from the face, as generation renders it
+    ASSERT_NE(rendered_h, nullptr);
+    ASSERT_GT(rendered_h->image.height, 0);
+    const int32_t baseline = rendered_h->y_offset + rendered_h->image.height;
+    const ovFontGlyph* rendered = OVI_FindGlyph(&plain.font, 0x416);
+    ASSERT_NE(rendered, nullptr);
+    EXPECT_EQ(rendered->y_offset + rendered->image.height, baseline);
+    for (int32_t lift : {0, 3, -2}) {
+        ScratchFont lifted("lifted.mft");
+        OVI_ResetFontGlyphs(&lifted.font, 1);
+        lifted.font.utf8 = 1;
+        lifted.font.size = 24;
+        ovFontGlyph& own = lifted.font.glyphs[0];
+        own.code = 'H';
+        ASSERT_TRUE(OVI_AllocateGlyphPixels(&own, rendered_h->image.width, rendered_h->image.height));
+        own.y_offset = static_cast<int16_t>(rendered_h->y_offset - lift);
+        const ovFontGlyph* borrowed = OVI_FindGlyph(&lifted.font, 0x416);
+        ASSERT_NE(borrowed, nullptr);
+        EXPECT_EQ(borrowed->y_offset + borrowed->image.height, baseline - lift) << "lift " << lift;
+    }
+}
+
 TEST_F(GenerateTest, FreedFontsTakeTheirFallbackGlyphsWithThem) {
     ASSERT_TRUE(OVI_InitFallbackFontFromMemory("global.ttf", dejavu_.data(), dejavu_.size()));
     ovFont* font = ov->LoadFont("x!NONE");

@@ -87,6 +87,26 @@ struct ExpressionCase {
     const char* printed;    // the line it becomes (without the indentation and ";")
 };
 
+// A Direct3D 9 pixel shader declares the inputs its code reads (an unused one spoils the others
+// on some drivers); code that reads none keeps them all.
+TEST(OvslTargets, Hlsl9PixelInputsAreThoseTheCodeReads) {
+    struct Case {
+        const char* statement;
+        const char* inputs;
+    } cases[] = {
+        {"output.color = input.color", "\tfloat4 color : COLOR0;\n};"},
+        {"output.color = float4(input.texture_coordinate, 0.0, 1.0)", "\tfloat2 texture_coordinate : TEXCOORD0;\n};"},
+        {"output.color = input.color * input.texture_coordinate.x",
+         "\tfloat4 color : COLOR0;\n\tfloat2 texture_coordinate : TEXCOORD0;\n};"},
+        {"output.color = float4(1.0, 0.5, 0.0, 1.0)", "\tfloat4 color : COLOR0;\n\tfloat2 texture_coordinate : TEXCOORD0;\n};"},
+    };
+    for (const Case& c : cases) {
+        ovslResult r = OvslTranslate(std::string("\nvoid main()\n{\n\t") + c.statement + ";\n}\n", OVSL_TARGET_HLSL9);
+        EXPECT_EQ(r.messages, "") << c.statement;
+        EXPECT_TRUE(Has(r.text, std::string("struct PixelInput\n{\n") + c.inputs)) << c.statement << "\n" << r.text;
+    }
+}
+
 TEST(OvslTargets, ExpressionRewrites) {
     const ExpressionCase cases[] = {
         {OVSL_TARGET_ESSL20, "float f = 0.5f", "float f = 0.5"},

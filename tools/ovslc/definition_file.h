@@ -1,18 +1,18 @@
-// Reading a shader definition file (the data manager's root/array/node XML form) into the
-// translator's definition record, for the command-line translator. The engine's shader registry
-// reads definitions through its data manager instead.
+// Reading a shader definition file for the command-line translator, through the engine's own data
+// manager and the shader registry's validation, so that the tool accepts exactly the definitions
+// the engine loads.
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "shader/translator/ovsl_definition.h"
+#include "shader/registry/shader_definition.h"
 
 struct ovslcDefinitionFile {
-    std::vector<std::string> texts;  // owns every text the definition points to
-    ovslDefinition definition;
-    std::string error;               // empty when the file was read and is valid
+    ovShaderDefinition read;    // its texts point into a database that stays registered
+    ovslDefinition definition;  // the translator's part of `read`
+    std::string error;          // the engine's report when the file is refused, else empty
 };
 
-// Parses the XML text of a definition file and checks it the way the shader registry does.
-bool OVI_ReadDefinitionText(const std::string& xml, ovslcDefinitionFile* file);
+// Reads the XML text of the definition file `name` and checks it as the engine does when it loads
+// the shader.
+bool OVI_ReadDefinitionText(const std::string& xml, ovslcDefinitionFile* file, const char* name = "definition");

@@ -91,9 +91,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ovslc: cannot read '%s'\n", path);
         return 2;
     }
-    static ovslcDefinitionFile file;  // records point into its texts: it must stay in place
-    if (!OVI_ReadDefinitionText(xml, &file)) {
-        std::fprintf(stderr, "Failed to read Shader XML '%s': %s.\n", path, file.error.c_str());
+    static ovslcDefinitionFile file;
+    if (!OVI_ReadDefinitionText(xml, &file, path)) {
+        std::fprintf(stderr, "%s\n", file.error.c_str());
         return 2;
     }
     const std::string base = BaseName(path);

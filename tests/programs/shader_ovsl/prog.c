@@ -3,8 +3,10 @@
  *   loads, and the renderer compiles the translation.
  * - shaders/coded.xml has ready-made code files under shaders/<target>/, which take precedence.
  * - shaders/sampled.xml samples a texture, which some shader compilers refuse.
+ * - shaders/tinted.xml multiplies the vertex colour, yellow (1, 1, 0), by the constant.
  * Each quad takes its colour from the pixel constant "fill" (0.2, 0.6, 1.0); a shader that failed
- * to load draws with the default path instead (white quad). Built against orvek.h alone. */
+ * to load draws with the default path instead (the quad in its vertex colour). Built against
+ * orvek.h alone. */
 #include "orvek.h"
 
 #define SIZE 64
@@ -13,10 +15,14 @@ struct case_ {
     const char* name;
     ovShader* shader;
     ovBitmap* target;
+    float blue; /* of the vertex colour (1, 1, blue) */
 };
 
 static ovProgramDescriptor* program;
-static struct case_ cases[] = {{"shaders/solid.xml", 0, 0}, {"shaders/coded.xml", 0, 0}, {"shaders/sampled.xml", 0, 0}};
+static struct case_ cases[] = {{"shaders/solid.xml", 0, 0, 1.0f},
+                               {"shaders/coded.xml", 0, 0, 1.0f},
+                               {"shaders/sampled.xml", 0, 0, 1.0f},
+                               {"shaders/tinted.xml", 0, 0, 0.0f}};
 static int draws;
 
 #define CASES ((int)(sizeof cases / sizeof cases[0]))
@@ -40,13 +46,16 @@ static void draw_case(const struct case_* c) {
     const ovShaderAPI* shaders = program->ov->Shader;
     float x = 8.0f, y = 8.0f, width = SIZE - 16.0f, height = SIZE - 16.0f;
     float fill[4] = {0.2f, 0.6f, 1.0f, 1.0f};
+    float one = 1.0f;
     const uint8_t* pixel;
     program->ov->PushRenderTarget(c->target);
+    program->ov->SetColor(&one, &one, &c->blue);
     program->ov->Clear(0.0f, 0.0f, 0.0f);
     shaders->SetCurrentShader(c->shader);
     shaders->SetPixelConstant(c->shader, shaders->GetPixelConstantIndex(c->shader, "fill"), 0, fill);
     program->ov->DrawRectangle(&x, &y, &width, &height);
     shaders->SetCurrentShader(NULL);
+    program->ov->SetColor(&one, &one, &one);
     program->ov->PopRenderTarget();
 
     program->ov->RefreshBitmap(c->target); /* a render target's pixels come back from the GPU */
