@@ -25,8 +25,21 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
     reader->offset += length;
 }
 
-void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void QuietWarning(png_structp, png_const_charp) {}
+// libpng's own text of the error that ended a decode or write, kept for the log line.
+struct PngError {
+    char message[160];
+    char warning[160];  // the first warning of a decode: a dropped chunk, a bad colour profile
+};
+
+void QuietError(png_structp png, png_const_charp message) {
+    auto* error = static_cast<PngError*>(png_get_error_ptr(png));
+    if (error) std::snprintf(error->message, sizeof error->message, "%s", message ? message : "");
+    png_longjmp(png, 1);
+}
+void QuietWarning(png_structp png, png_const_charp message) {
+    auto* error = static_cast<PngError*>(png_get_error_ptr(png));
+    if (error && !error->warning[0]) std::snprintf(error->warning, sizeof error->warning, "%s", message ? message : "");
+}
 
 uint32_t BigEndian32(const uint8_t* p) {
     return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
@@ -54,7 +67,8 @@ uint64_t CompressedImageBytes(const uint8_t* data, size_t size) {
 bool HasSignature(const uint8_t* data, size_t size) { return size >= 8 && png_sig_cmp(data, 0, 4) == 0; }
 
 bool WritePng(ovBitmap* bitmap, FILE* file) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+    PngError error = {{0}, {0}};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, QuietError, QuietWarning);
     if (!png) {
         ov->LogLevel(OV_LOG_ERROR, "WritePNG: png_create_write_struct failed.");
         return false;
@@ -67,7 +81,7 @@ bool WritePng(ovBitmap* bitmap, FILE* file) {
     }
     png_bytep* volatile rows = nullptr;
     if (setjmp(png_jmpbuf(png))) {
-        ov->LogLevel(OV_LOG_ERROR, "WritePNG: setjmp(png_jmpbuf(png_ptr)) failed.");
+        ov->LogLevel(OV_LOG_ERROR, "WritePNG: setjmp(png_jmpbuf(png_ptr)) failed: %s.", error.message);
         free(rows);
         png_destroy_write_struct(&png, &info);
         return false;
@@ -113,7 +127,14 @@ bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* v
         ov->LogLevel(OV_LOG_WARNING, "PNG ERROR: Image '%s' not proper png.", name);
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+    // The declared size is checked from the header before libpng sees the file.
+    if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0 &&
+        !OVI_ImageSizeAllowedFor(name, BigEndian32(data + 16), BigEndian32(data + 20))) {
+        ov->LogLevel(OV_LOG_WARNING, "PNG ERROR: Image '%s' load failed.", static_cast<const char*>(name));
+        return false;
+    }
+    PngError error = {{0}, {0}};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, QuietError, QuietWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
@@ -125,6 +146,9 @@ bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* v
     png_bytep* volatile rows = nullptr;
     if (setjmp(png_jmpbuf(png))) {
         ov->LogLevel(OV_LOG_WARNING, "PNG ERROR: Image '%s' load failed.", static_cast<const char*>(name));
+        if (error.message[0]) {
+            ov->LogLevel(OV_LOG_WARNING, "PNG ERROR: libpng: %s ('%s').", error.message, static_cast<const char*>(name));
+        }
         free(rows);
         free(grey_alpha);
         free(bitmap->pixels);
@@ -134,19 +158,21 @@ bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* v
         return false;
     }
     png_set_read_fn(png, &reader, ReadFromMemory);
+    // Ancillary chunks (text, colour profiles) are read into memory whole and may be compressed: cap
+    // each at 1 MiB after inflating and their number at 128, so a small file cannot claim gigabytes.
+    // The image itself is bounded by the engine's size limit.
+    png_set_user_limits(png, 65535, 65535);
+    png_set_chunk_cache_max(png, 128);
+    png_set_chunk_malloc_max(png, png_alloc_size_t{1} << 20);
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);
     int bit_depth = png_get_bit_depth(png, info);
     int colour_type = png_get_color_type(png, info);
-    if (width > 65535 || height > 65535) {
-        ov->LogLevel(OV_LOG_WARNING, "PNG ERROR: Image '%s' is %ux%u pixels, more than 65535 on a side.", name,
-                     static_cast<unsigned>(width), static_cast<unsigned>(height));
-        png_longjmp(png, 1);
-    }
+    if (!OVI_ImageSizeAllowedFor(name, width, height)) png_error(png, "image larger than the engine's limit");
     uint64_t raw_bytes = static_cast<uint64_t>(height) *
                          ((static_cast<uint64_t>(width) * png_get_channels(png, info) * bit_depth + 7) / 8);
-    if (CompressedImageBytes(data, size) * 1032u + 1024u < raw_bytes) png_longjmp(png, 1);
+    if (CompressedImageBytes(data, size) * 1032u + 1024u < raw_bytes) png_error(png, "image data too short for its size");
 
     double file_gamma = 0.0;
     if (png_get_gAMA(png, info, &file_gamma) && file_gamma > 0.0) {
@@ -209,6 +235,7 @@ bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* v
     free(rows);
     free(grey_alpha);
     png_destroy_read_struct(&png, &info, nullptr);
+    if (error.warning[0]) ov->LogLevel(OV_LOG_INFO, "PNG: libpng warning: %s ('%s').", error.warning, name);
     return true;
 }
 

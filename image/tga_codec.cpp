@@ -65,6 +65,7 @@ bool OVI_DecodeTga(ovBitmap* bitmap, const uint8_t* data, size_t size, const cha
         ov->LogLevel(OV_LOG_WARNING, "TGA '%s' ends before its %dx%d pixels.", name, width, height);
         return false;
     }
+    if (!OVI_ImageSizeAllowedFor(name, width, height)) return false;
     if (!OVI_GetImageLoader()->AllocateImagePixels(bitmap, width, height)) return false;
 
     const bool bgra = OVI_PixelByteOrder() == 1;

@@ -107,17 +107,22 @@ TEST_F(Configuration, FrameLimits) {
     struct Case {
         const char* value;
         int32_t milliseconds;
-        bool warns;
+        const char* warning;  // what the warning says happened, or null for none
     } cases[] = {
-        {"60", 16, false}, {"30", 31, false}, {"0", 500, false},  {"-1", 1000, false},
-        {"-2", 0, true},   {"-7", 0, true},   {"nan", 0, true},   {"1e9", 0, false},
+        {"60", 16, nullptr},       {"30", 31, nullptr},        {"0", 500, nullptr},  {"-1", 1000, nullptr},
+        {"-2", 0, "ignored"},      {"-7", 0, "ignored"},       {"nan", 0, "ignored"}, {"1e9", 0, nullptr},
+        {"-1.5", 1000, "clamped"}, {"-1.999", 1000, "clamped"}, {"-1.9999999999", 1000, "clamped"},
     };
     for (const Case& c : cases) {
         fakes.log_lines.clear();
         memset(&ovCore.engine_descriptor, 0, sizeof ovCore.engine_descriptor);
         Read(ProgXml(std::string("fps_limit=\"") + c.value + "\""));
         EXPECT_EQ(ovCore.engine_descriptor.parameters.minimum_frame_time, c.milliseconds) << c.value;
-        EXPECT_EQ(fakes.LogContains("fps_limit '" + std::string(c.value) + "' ignored"), c.warns) << c.value;
+        const std::string said = "fps_limit '" + std::string(c.value) + "' ";
+        EXPECT_EQ(fakes.LogContains(said), c.warning != nullptr) << c.value;
+        if (c.warning) {
+            EXPECT_TRUE(fakes.LogContains(said + c.warning)) << c.value;
+        }
     }
 }
 
@@ -438,6 +443,44 @@ TEST_F(Configuration, DuplicateCheckOfDeveloperMode) {
     EXPECT_TRUE(fakes.PopupContains("Array 'VARIANTS' contains two nodes with id 'WINDOWS'."));
     EXPECT_TRUE(fakes.PopupContains("Array 'null' contains two nodes with id 'x'."));
     EXPECT_TRUE(fakes.PopupContains("Node 'WINDOWS' contains duplicate parameters with id 'a'."));
+
+    // 600 nodes with one id and one node with 500 equal parameters: each name is reported once.
+    std::string nodes, attributes;
+    for (int i = 0; i < 600; ++i) nodes += Node("same", "");
+    for (int i = 0; i < 500; ++i) attributes += " p=\"" + std::to_string(i) + "\"";
+    Read("<?xml version=\"1.0\"?>\n<root><array id=\"A\">" + nodes + Node("many", attributes) + "</array></root>");
+    fakes.popups.clear();
+    OVI_CheckConfigurationDuplicates();
+    EXPECT_EQ(fakes.popups, (std::vector<std::string>{"Array 'A' contains two nodes with id 'same'.",
+                                                       "Node 'many' contains duplicate parameters with id 'p'."}));
+}
+
+TEST_F(Configuration, DamagedProgXmlIsReportedLikeAMissingOne) {
+    struct Case {
+        std::string prog;
+        const char* dialog;  // the start of the ERROR popup, or null when the file reads
+    } cases[] = {
+        {"\xEF\xBB\xBF" + ProgXml("program_id=\"bom\""), nullptr},
+        {ProgXml("program_id=\"cut\"").substr(0, 90), "Cannot read prog.xml in res://: DataManager: "},
+        {"\xFF\xFE<\x00?\x00x\x00m\x00l", "Cannot read prog.xml in res://: First non-whitespace char"},
+        {std::string("\x7f\x45\x4c\x46garbage"), "Cannot read prog.xml in res://: First non-whitespace char"},
+        {"<?xml?><root><array id=\"PARAMETERS\"><node id=\"APPLICATION\" program_id=\"" + std::string(20000, 'x') + "\"/>"
+         "</array></root>", "Cannot read prog.xml in res://: "},
+        {"<?xml?><root><array><array><array></array></array></array></root>", "Cannot read prog.xml in res://: DataManager: array nested"},
+    };
+    for (const Case& c : cases) {
+        g_dialogs.clear();
+        memset(&ovCore.engine_descriptor, 0, sizeof ovCore.engine_descriptor);
+        Read(c.prog);
+        if (!c.dialog) {
+            EXPECT_TRUE(g_dialogs.empty()) << c.prog;
+            EXPECT_STREQ(ovCore.engine_descriptor.id, "bom");
+            continue;
+        }
+        ASSERT_EQ(g_dialogs.size(), 1u) << c.prog;
+        EXPECT_EQ(g_dialogs[0].rfind(c.dialog, 0), 0u) << g_dialogs[0];
+        EXPECT_TRUE(g_exit_codes.empty());
+    }
 }
 
 TEST(ConfigurationTables, PlatformsSizeClassesAndFormats) {
