@@ -2,8 +2,11 @@
 // test sets.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "audio/sound_internal.h"
 #include "core/api_slots.h"
@@ -163,6 +166,34 @@ TEST_F(SoundTest, ReferenceCountsHibernationAndWakingUp) {
     EXPECT_EQ(permanent->cache_mode, OV_SOUND_CACHE_LOADED);
     OV_ReleaseSound(permanent);
     EXPECT_EQ(permanent->reference_count, 1);
+}
+
+// Threads releasing one sound more often than it was acquired: the sample is freed once, later
+// releases are ignored with a warning, with and without reference counting.
+TEST_F(SoundTest, OverReleaseFromThreadsFreesTheSampleOnce) {
+    for (bool counting : {true, false}) {
+        ovCore.flags.reference_counting = counting;
+        for (int round = 0; round < 50; ++round) {
+            implementation_.frees.clear();
+            ovSound* sound = OV_LoadSound("sfx/hit");
+            ASSERT_NE(sound, nullptr);
+            std::atomic<int> waiting{4};
+            std::vector<std::thread> threads;
+            for (int t = 0; t < 4; ++t) {
+                threads.emplace_back([&] {
+                    --waiting;
+                    while (waiting.load() > 0) {
+                    }
+                    OV_ReleaseSound(sound);
+                });
+            }
+            for (std::thread& thread : threads) thread.join();
+            ASSERT_EQ(implementation_.frees, (std::vector<std::string>{"sfx/hit"})) << counting << " round " << round;
+            EXPECT_EQ(sound->reference_count, 0);
+        }
+        if (counting) EXPECT_TRUE(Contains(Popups(), "Sound 'sfx/hit' reference count less than zero."));
+    }
+    ovCore.flags.reference_counting = true;
 }
 
 TEST_F(SoundTest, CountsAreCappedAndThePoolHas512Records) {
