@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "render/renderer.h"
 #include "resources/bitmap_services.h"
+#include "resources/bitmap_flags.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ bool ImageLoaderImpPortable::LoadImage(ovBitmap* bitmap, const char* file) {
     uint8_t* data = nullptr;
     size_t size = 0;
     if (!OVI_ReadWholeFile(file, &data, &size)) return false;
-    bitmap->flags |= OV_BITMAP_FLAG_RELOADABLE;
+    OVI_SetBitmapFlags(bitmap, OV_BITMAP_FLAG_RELOADABLE);
     const char* extension = Extension(file);
     if (EqualNoCase(extension, "tga")) {
         OVI_DecodeTga(bitmap, data, size, file);
@@ -167,14 +168,14 @@ bool ImageLoaderImpPortable::GetImageDimensions(ovBitmap* bitmap, const char* fi
         if (size >= 18) {
             width = data[12] | (data[13] << 8);
             height = data[14] | (data[15] << 8);
-            bitmap->flags |= OV_BITMAP_FLAG_ALPHA | OV_BITMAP_FLAG_RELOADABLE;
+            OVI_SetBitmapFlags(bitmap, OV_BITMAP_FLAG_ALPHA | OV_BITMAP_FLAG_RELOADABLE);
             ok = true;
         }
     } else if (EndsWith(file, ".png", true)) {
         ok = OVI_PngDimensions(data, size, &width, &height);
         if (ok) {
-            bitmap->flags &= ~OV_BITMAP_FLAG_ALPHA;
-            bitmap->flags |= OV_BITMAP_FLAG_RELOADABLE;
+            OVI_ClearBitmapFlags(bitmap, OV_BITMAP_FLAG_ALPHA);
+            OVI_SetBitmapFlags(bitmap, OV_BITMAP_FLAG_RELOADABLE);
         }
     } else if (EndsWith(file, ".jpg", true)) {
         ok = OVI_JpegDimensions(data, size, &width, &height);

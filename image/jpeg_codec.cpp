@@ -11,6 +11,7 @@
 
 #include "core/core.h"
 #include "image/image_loader.h"
+#include "resources/bitmap_flags.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ bool OVI_DecodeJpeg(ovBitmap* bitmap, const uint8_t* data, size_t size, const ch
     bitmap->width = bitmap->height = 0;
     free(bitmap->pixels);
     bitmap->pixels = nullptr;
-    bitmap->flags &= ~OV_BITMAP_FLAG_ALPHA;
+    OVI_ClearBitmapFlags(bitmap, OV_BITMAP_FLAG_ALPHA);
     return DecodeJpeg(bitmap, data, size, name ? name : "NULL");
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/core.h"
 #include "image/image_loader.h"
+#include "resources/bitmap_flags.h"
 
 namespace {
 
@@ -207,9 +208,9 @@ bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* v
         for (png_uint_32 y = 0; y < height; ++y) rows[y] = bitmap->pixels + y * pixel_row;
         png_read_image(png, rows);
         if (colour_without_alpha) {
-            bitmap->flags &= ~OV_BITMAP_FLAG_ALPHA;
+            OVI_ClearBitmapFlags(bitmap, OV_BITMAP_FLAG_ALPHA);
         } else {
-            bitmap->flags |= OV_BITMAP_FLAG_ALPHA;
+            OVI_SetBitmapFlags(bitmap, OV_BITMAP_FLAG_ALPHA);
         }
     } else if ((channels == 2 || channels == 1) && row_bytes == static_cast<size_t>(width) * channels) {
         grey_alpha = static_cast<uint8_t*>(malloc(row_bytes * height));
@@ -227,7 +228,7 @@ bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* v
                 out[3] = grey_alpha[i];
             }
         }
-        bitmap->flags |= OV_BITMAP_FLAG_ALPHA;
+        OVI_SetBitmapFlags(bitmap, OV_BITMAP_FLAG_ALPHA);
     } else {
         ov->ShowPopup(OV_LOG_WARNING, "Unsupported png '%s' with %d channels.\n", name, channels);
         png_longjmp(png, 1);
@@ -246,7 +247,7 @@ bool OVI_DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const cha
     bitmap->width = bitmap->height = 0;
     free(bitmap->pixels);
     bitmap->pixels = nullptr;
-    bitmap->flags &= ~OV_BITMAP_FLAG_ALPHA;
+    OVI_ClearBitmapFlags(bitmap, OV_BITMAP_FLAG_ALPHA);
     return DecodePng(bitmap, data, size, name ? name : "");
 }
 
