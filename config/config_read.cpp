@@ -88,6 +88,20 @@ void SetLocale(const char* value) {
 
 constexpr double kSlowestFrameMilliseconds = 1000.0;
 
+// The largest side a forced resolution may have: beyond it no window or texture can be made.
+constexpr int32_t kLargestForcedSide = 16384;
+
+void ForceResolution(int32_t width, int32_t height) {
+    Descriptor().parameters.width = width;
+    Descriptor().parameters.height = height;
+    ovCore.forced_width = width;
+    ovCore.forced_height = height;
+    ovConfig.override_width = width;
+    ovConfig.override_height = height;
+    ovConfig.resolution_forced = true;
+    Descriptor().parameters.windowed = 1;
+}
+
 void SetFrameLimit(const char* value) {
     double limit = strtod(value, nullptr);
     // 1000 / (limit + 2) has no meaning at or below -2 (a division by zero or a negative time).
@@ -177,14 +191,13 @@ void ApplyDeveloper(const ovDataNode* node) {
         int32_t width = 0;
         int32_t height = 0;
         ParseSize(value, &width, &height);
-        Descriptor().parameters.width = width;
-        Descriptor().parameters.height = height;
-        ovCore.forced_width = width;
-        ovCore.forced_height = height;
-        ovConfig.override_width = width;
-        ovConfig.override_height = height;
-        ovConfig.resolution_forced = true;
-        Descriptor().parameters.windowed = 1;
+        // A size no display or texture can have would only fail later without a word.
+        if (width < 1 || height < 1 || width > kLargestForcedSide || height > kLargestForcedSide) {
+            ov->LogLevel(OV_LOG_WARNING, "developer.xml: force_resolution '%s' ignored: each side needs to be 1 to %d pixels.",
+                         value, kLargestForcedSide);
+        } else {
+            ForceResolution(width, height);
+        }
     }
     if ((value = OVI_GetParameter(node, "force_windowed")) && strcmp(value, "1") == 0) Descriptor().parameters.windowed = 1;
     if ((value = OVI_GetParameter(node, "pak_folder"))) {

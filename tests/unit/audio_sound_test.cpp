@@ -2,6 +2,7 @@
 // test sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <set>
@@ -281,7 +282,14 @@ TEST_F(SoundTest, FinishedChannelsAreReclaimedWhenTheTableIsFull) {
         ASSERT_NE(handles.back(), 0);
     }
     EXPECT_EQ(OVI_ChannelsUsed(), 256);
-    EXPECT_EQ(OV_PlaySound(OV_GetSound("sfx/hit2"), 1, 0, 1), 0);  // full, nothing finished
+    // Full, nothing finished: refused with one log line however often it is asked (every frame).
+    LogLines().clear();
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(OV_PlaySound(OV_GetSound("sfx/hit2"), 1, 0, 1), 0);
+        EXPECT_EQ(OV_PlaySoundEx(OV_GetSound("sfx/hit2"), 1, 0, 1, true, 0.5f), 0);
+    }
+    const std::string full = "Sound 'sfx/hit2' not played: all 256 sound channels are in use.";
+    EXPECT_EQ(std::count(LogLines().begin(), LogLines().end(), full), 1);
     OV_StopChannel(handles[5]);
     EXPECT_EQ(OVI_ChannelsUsed(), 255);
     ovChannel channel = OV_PlaySound(OV_GetSound("sfx/hit2"), 1, 0, 1);

@@ -180,6 +180,28 @@ TEST_F(Configuration, DeveloperXmlOverridesProgXml) {
     EXPECT_STREQ(ovConfig.sound_library, "si_mix.dll");
 }
 
+TEST_F(Configuration, ImpossibleForcedResolutionsAreIgnoredWithAWarning) {
+    struct Case {
+        const char* value;
+        bool forced;
+    } cases[] = {{"100000x100000", false}, {"0x600", false}, {"-800x600", false}, {"800", false},
+                 {"16385x100", false},     {"16384x16384", true}, {"1x1", true}};
+    for (const Case& c : cases) {
+        fakes.log_lines.clear();
+        OVI_ResetConfiguration();
+        ovCore.forced_width = ovCore.forced_height = 0;
+        memset(&ovCore.engine_descriptor, 0, sizeof ovCore.engine_descriptor);
+        Read(ProgXml(""), "<?xml version=\"1.0\"?>\n<root><array id=\"PARAMETERS\">" +
+                              Node("DEVELOPER", std::string("force_resolution=\"") + c.value + "\"") + "</array></root>");
+        EXPECT_EQ(ovConfig.resolution_forced, c.forced) << c.value;
+        EXPECT_EQ(ovCore.forced_width != 0, c.forced) << c.value;
+        EXPECT_EQ(fakes.LogContains("developer.xml: force_resolution '" + std::string(c.value) +
+                                    "' ignored: each side needs to be 1 to 16384 pixels."),
+                  !c.forced)
+            << c.value;
+    }
+}
+
 TEST_F(Configuration, VariantChoiceAndMissingVariant) {
     struct Case {
         std::vector<std::string> variants;
