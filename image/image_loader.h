@@ -50,6 +50,9 @@ bool OVI_ImageSizeAllowedFor(const char* name, int64_t width, int64_t height);
 bool OVI_DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* name);
 bool OVI_DecodeJpeg(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* name);
 bool OVI_DecodeTga(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* name);
+// The largest single buffer libpng asked for while decoding the last PNG on this thread (for
+// diagnostics and tests: hostile chunks must not make it large).
+size_t OVI_LastPngLargestAllocation();
 // Header-only reads of the size.
 bool OVI_PngDimensions(const uint8_t* data, size_t size, int32_t* width, int32_t* height);
 bool OVI_JpegDimensions(const uint8_t* data, size_t size, int32_t* width, int32_t* height);

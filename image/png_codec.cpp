@@ -30,7 +30,33 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
 struct PngError {
     char message[160];
     char warning[160];  // the first warning of a decode: a dropped chunk, a bad colour profile
+    const char* name;   // the file, for the allocator's message
+    size_t largest;     // the largest single allocation libpng asked for
 };
+
+// libpng's own buffers (rows, zlib state, chunk data) stay small for any image we accept, because
+// the pixels go straight into the bitmap: anything larger comes from a hostile chunk and is refused.
+constexpr size_t kLibpngAllocationLimit = size_t{8} << 20;
+
+thread_local size_t g_last_largest_allocation = 0;
+
+png_voidp LimitedMalloc(png_structp png, png_alloc_size_t size) {
+    auto* error = static_cast<PngError*>(png_get_mem_ptr(png));
+    if (error && size > error->largest) error->largest = size;
+    if (size > kLibpngAllocationLimit) {
+        ov->LogLevel(OV_LOG_WARNING, "PNG ERROR: libpng asked for %llu bytes for '%s'; refused.",
+                     static_cast<unsigned long long>(size), error && error->name ? error->name : "");
+        return nullptr;
+    }
+    return malloc(size);
+}
+
+void LimitedFree(png_structp, png_voidp pointer) { free(pointer); }
+
+// Ancillary chunks the decoder never uses. libpng reads text and profiles into memory whole, at the
+// size their header claims; listed here they are skipped unread.
+const png_byte kSkippedChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0hIST\0pCAL\0sCAL\0";
+constexpr int kSkippedChunkCount = 9;
 
 void QuietError(png_structp png, png_const_charp message) {
     auto* error = static_cast<PngError*>(png_get_error_ptr(png));
@@ -68,7 +94,7 @@ uint64_t CompressedImageBytes(const uint8_t* data, size_t size) {
 bool HasSignature(const uint8_t* data, size_t size) { return size >= 8 && png_sig_cmp(data, 0, 4) == 0; }
 
 bool WritePng(ovBitmap* bitmap, FILE* file) {
-    PngError error = {{0}, {0}};
+    PngError error = {{0}, {0}, nullptr, 0};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, QuietError, QuietWarning);
     if (!png) {
         ov->LogLevel(OV_LOG_ERROR, "WritePNG: png_create_write_struct failed.");
@@ -134,8 +160,9 @@ bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* v
         ov->LogLevel(OV_LOG_WARNING, "PNG ERROR: Image '%s' load failed.", static_cast<const char*>(name));
         return false;
     }
-    PngError error = {{0}, {0}};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, QuietError, QuietWarning);
+    PngError error = {{0}, {0}, name, 0};
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &error, QuietError, QuietWarning, &error,
+                                               LimitedMalloc, LimitedFree);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
@@ -156,12 +183,13 @@ bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* v
         bitmap->pixels = nullptr;
         bitmap->width = bitmap->height = 0;
         png_destroy_read_struct(&png, &info, nullptr);
+        g_last_largest_allocation = error.largest;
         return false;
     }
     png_set_read_fn(png, &reader, ReadFromMemory);
-    // Ancillary chunks (text, colour profiles) are read into memory whole and may be compressed: cap
-    // each at 1 MiB after inflating and their number at 128, so a small file cannot claim gigabytes.
-    // The image itself is bounded by the engine's size limit.
+    // Unused ancillary chunks are skipped; the rest are capped at 1 MiB after inflating and 128 in
+    // number, so a small file cannot claim gigabytes. The image is bounded by the engine's limit.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, kSkippedChunkCount);
     png_set_user_limits(png, 65535, 65535);
     png_set_chunk_cache_max(png, 128);
     png_set_chunk_malloc_max(png, png_alloc_size_t{1} << 20);
@@ -236,11 +264,14 @@ bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* v
     free(rows);
     free(grey_alpha);
     png_destroy_read_struct(&png, &info, nullptr);
+    g_last_largest_allocation = error.largest;
     if (error.warning[0]) ov->LogLevel(OV_LOG_INFO, "PNG: libpng warning: %s ('%s').", error.warning, name);
     return true;
 }
 
 }  // namespace
+
+size_t OVI_LastPngLargestAllocation() { return g_last_largest_allocation; }
 
 bool OVI_DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* name) {
     if (!bitmap) return false;

@@ -249,39 +249,37 @@ TEST_F(BitmapTest, HugeDeclaredSizesAndAncillaryChunksAreRefusedBeforeAllocating
     EXPECT_FALSE(OVI_ImageSizeAllowed(8193, 8192));
     EXPECT_TRUE(OVI_ImageSizeAllowed(8192, 8192));
 
-    // A 57-byte PNG whose text chunk declares a gigabyte fails with libpng's own message. Compressed
-    // chunks that inflate beyond 1 MiB are dropped while the image still loads; 512 KiB is kept.
+    // A 57-byte PNG whose text chunk declares a gigabyte, text and a colour profile that inflate to
+    // 2 MiB: libpng allocates nothing large for any of them (it used to take the gigabyte).
     struct ChunkCase {
         const char* type;
         std::vector<uint8_t> data;
         uint32_t declared_length;
         bool loads;
-        const char* logged;
     };
     std::vector<uint8_t> text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
-    std::vector<uint8_t> small_text = text;
     std::vector<uint8_t> profile = {'p', 0, 0};
     std::vector<uint8_t> inflating = Deflated(std::vector<uint8_t>(size_t{2} << 20, 0));
     text.insert(text.end(), inflating.begin(), inflating.end());
-    std::vector<uint8_t> small = Deflated(std::vector<uint8_t>(size_t{512} << 10, 0));
-    small_text.insert(small_text.end(), small.begin(), small.end());
     // A 2 MiB colour profile (its header holds its length).
     std::vector<uint8_t> whole_profile(size_t{2} << 20, 0);
     whole_profile[1] = 0x20;
     std::vector<uint8_t> packed_profile = Deflated(whole_profile);
     profile.insert(profile.end(), packed_profile.begin(), packed_profile.end());
     const ChunkCase chunks[] = {
-        {"tEXt", {'a', 0, 'b'}, 0x40000000u, false, "PNG ERROR: libpng: "},
-        {"zTXt", text, static_cast<uint32_t>(text.size()), true, "PNG: libpng warning: zTXt: truncated ('hostile.png')."},
-        {"zTXt", small_text, static_cast<uint32_t>(small_text.size()), true, nullptr},
-        {"iCCP", profile, static_cast<uint32_t>(profile.size()), true, "PNG: libpng warning: iCCP: profile 'p': 200000h: exceeds application limits"},
+        {"tEXt", {'a', 0, 'b'}, 0x40000000u, false},
+        {"iTXt", {'a', 0, 0, 0, 0, 0, 'b'}, 0x7ffffff0u, false},
+        {"zTXt", text, static_cast<uint32_t>(text.size()), true},
+        {"iCCP", profile, static_cast<uint32_t>(profile.size()), true},
     };
     for (const ChunkCase& chunk : chunks) {
         std::vector<uint8_t> png = PngWithChunk(chunk.type, chunk.data, chunk.declared_length);
         Clear();
         ovBitmap bitmap{};
         EXPECT_EQ(OVI_DecodePng(&bitmap, png.data(), png.size(), "hostile.png"), chunk.loads) << chunk.type;
-        EXPECT_EQ(Logged(chunk.logged ? chunk.logged : "libpng"), chunk.logged != nullptr) << chunk.type << "\n" << AllLines();
+        EXPECT_LT(OVI_LastPngLargestAllocation(), size_t{256} << 10) << chunk.type;
+        // A failure carries libpng's own words.
+        EXPECT_EQ(Logged("PNG ERROR: libpng: unexpected end of data ('hostile.png')."), !chunk.loads) << AllLines();
         free(bitmap.pixels);
     }
 }
