@@ -66,13 +66,24 @@ ovSoundChannel* FirstFree(int32_t limit) {
     return nullptr;
 }
 
-ovSoundChannel* Allocate() {
+// A full table is said once, not once a frame, until a channel is free again.
+bool full_reported = false;
+
+ovSoundChannel* Allocate(const ovSound* sound) {
     ovSoundChannel* channel = FirstFree(channels_used);
     if (!channel) {
         OVI_ReclaimFinishedChannels();
         channel = FirstFree(OV_CHANNEL_COUNT);
     }
-    if (!channel) return nullptr;
+    if (!channel) {
+        if (!full_reported) {
+            ov->LogLevel(OV_LOG_WARNING, "Sound '%s' not played: all %d sound channels are in use.", sound->name,
+                         OV_CHANNEL_COUNT);
+        }
+        full_reported = true;
+        return nullptr;
+    }
+    full_reported = false;
     memset(channel, 0, sizeof *channel);
     channel->handle = ++last_handle;
     int32_t index = static_cast<int32_t>(channel - channels);
@@ -193,7 +204,7 @@ void OVI_UpdateChannels(float elapsed_seconds) {
 
 ovChannel OV_CALL OV_PlaySound(ovSound* sound, float volume, float pan, float pitch) {
     if (OVI_SoundDisabled() || !sound || !sound->name || sound->name[0] == '!') return 0;
-    ovSoundChannel* channel = Allocate();
+    ovSoundChannel* channel = Allocate(sound);
     if (!channel) return 0;
     return Start(channel, sound, volume, pan, pitch, false);
 }
@@ -202,7 +213,7 @@ ovChannel OV_CALL OV_PlaySoundEx(ovSound* sound, float volume, float pan, float 
                                  float delay_seconds) {
     if (OVI_SoundDisabled() || !sound || !sound->name || sound->name[0] == '!') return 0;
     if (!(delay_seconds > 0.0f)) {
-        ovSoundChannel* channel = Allocate();
+        ovSoundChannel* channel = Allocate(sound);
         if (!channel) return 0;
         return Start(channel, sound, volume, pan, pitch, looping);
     }
@@ -211,7 +222,7 @@ ovChannel OV_CALL OV_PlaySoundEx(ovSound* sound, float volume, float pan, float 
                       sound->name, delay_seconds, kLongestDelay);
         delay_seconds = kLongestDelay;
     }
-    ovSoundChannel* channel = Allocate();
+    ovSoundChannel* channel = Allocate(sound);
     if (!channel) return 0;
     channel->sound = sound;
     channel->volume = volume;

@@ -242,8 +242,11 @@ ovSound* OV_CALL OV_GetSound(const char* name) { return OV_GetSoundEx(name, OV_S
 
 void OV_CALL OV_ReleaseSound(ovSound* sound) {
     if (OVI_SoundDisabled()) return;
-    if (!sound || !sound->name || IsPermanent(sound->name)) return;
+    if (!sound) return;
+    // The name and the count are read under the lock: two threads releasing the last reference
+    // together must not both free the sample.
     ovScopedLock lock(OV_LOCK_GET_SOUND);
+    if (!sound->name || IsPermanent(sound->name)) return;
     if (!ovCore.flags.reference_counting) {
         OVI_SoundImp()->FreeSound(sound);
         ForgetData(sound);
@@ -256,6 +259,12 @@ void OV_CALL OV_ReleaseSound(ovSound* sound) {
         sound->flags = 0;
         return;
     }
+    if (sound->reference_count <= 0) {
+        // Released more often than acquired: the sample is gone already, so the call does nothing.
+        sound->reference_count = 0;
+        ov->ShowPopup(OV_LOG_WARNING, "Sound '%s' reference count less than zero.", sound->name);
+        return;
+    }
     --sound->reference_count;
     if (PrintingReferences()) ov->Log("ReleaseSound: '%s' ref count--: now %d", sound->name, sound->reference_count);
     if ((sound->flags & OV_SOUND_FLAG_GET_REFERENCE) && sound->reference_count == 0) {
@@ -263,10 +272,6 @@ void OV_CALL OV_ReleaseSound(ovSound* sound) {
                       "Releasing sound '%s' too many times: ref counting will get messed up. NOTE: sound has been "
                       "accessed using GetSound which increses ref count by 1 once.",
                       sound->name);
-    }
-    if (sound->reference_count < 0) {
-        sound->reference_count = 0;
-        ov->ShowPopup(OV_LOG_WARNING, "Sound '%s' reference count less than zero.", sound->name);
     }
     if (sound->reference_count == 0) {
         ov->Log("Hibernating sound '%s'..", sound->name);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "config/config.h"
 #include "core/boot.h"
@@ -85,6 +86,22 @@ void SetLocale(const char* value) {
     Descriptor().parameters.locale = ovConfig.locale;
 }
 
+constexpr double kSlowestFrameMilliseconds = 1000.0;
+
+// The largest side a forced resolution may have: beyond it no window or texture can be made.
+constexpr int32_t kLargestForcedSide = 16384;
+
+void ForceResolution(int32_t width, int32_t height) {
+    Descriptor().parameters.width = width;
+    Descriptor().parameters.height = height;
+    ovCore.forced_width = width;
+    ovCore.forced_height = height;
+    ovConfig.override_width = width;
+    ovConfig.override_height = height;
+    ovConfig.resolution_forced = true;
+    Descriptor().parameters.windowed = 1;
+}
+
 void SetFrameLimit(const char* value) {
     double limit = strtod(value, nullptr);
     // 1000 / (limit + 2) has no meaning at or below -2 (a division by zero or a negative time).
@@ -93,7 +110,13 @@ void SetFrameLimit(const char* value) {
         return;
     }
     double milliseconds = 1000.0 / (limit + 2.0);
-    if (milliseconds > 2147483647.0) milliseconds = 2147483647.0;
+    // Below -1 the formula gives frames of seconds to hours (-1.999: 16 minutes), which looks like a
+    // frozen game: hold it at one frame per second.
+    if (milliseconds > kSlowestFrameMilliseconds) {
+        ov->LogLevel(OV_LOG_WARNING, "prog.xml: fps_limit '%s' clamped to -1 (one frame per second): it would make a frame last %.0f ms.",
+                     value, milliseconds);
+        milliseconds = kSlowestFrameMilliseconds;
+    }
     Descriptor().parameters.minimum_frame_time = static_cast<int32_t>(milliseconds);
 }
 
@@ -168,14 +191,13 @@ void ApplyDeveloper(const ovDataNode* node) {
         int32_t width = 0;
         int32_t height = 0;
         ParseSize(value, &width, &height);
-        Descriptor().parameters.width = width;
-        Descriptor().parameters.height = height;
-        ovCore.forced_width = width;
-        ovCore.forced_height = height;
-        ovConfig.override_width = width;
-        ovConfig.override_height = height;
-        ovConfig.resolution_forced = true;
-        Descriptor().parameters.windowed = 1;
+        // A size no display or texture can have would only fail later without a word.
+        if (width < 1 || height < 1 || width > kLargestForcedSide || height > kLargestForcedSide) {
+            ov->LogLevel(OV_LOG_WARNING, "developer.xml: force_resolution '%s' ignored: each side needs to be 1 to %d pixels.",
+                         value, kLargestForcedSide);
+        } else {
+            ForceResolution(width, height);
+        }
     }
     if ((value = OVI_GetParameter(node, "force_windowed")) && strcmp(value, "1") == 0) Descriptor().parameters.windowed = 1;
     if ((value = OVI_GetParameter(node, "pak_folder"))) {
@@ -185,15 +207,12 @@ void ApplyDeveloper(const ovDataNode* node) {
 }
 
 void CheckVariants(const ovDataArray* variants) {
+    std::unordered_map<std::string, int32_t> seen;  // each repeated id is reported once
     for (int32_t i = 0; i < variants->node_count; ++i) {
         const ovDataNode* node = variants->nodes[i];
-        for (int32_t j = 0; node->id && j < variants->node_count; ++j) {
-            const char* other = variants->nodes[j]->id;
-            if (j != i && other && strcmp(other, node->id) == 0) {
-                ov->ShowPopup(OV_LOG_WARNING, "There are multiple VARIANTS with id '%s' in prog.xml. There can be only one.",
-                              node->id);
-                break;
-            }
+        if (node->id && ++seen[node->id] == 2) {
+            ov->ShowPopup(OV_LOG_WARNING, "There are multiple VARIANTS with id '%s' in prog.xml. There can be only one.",
+                          node->id);
         }
         if (node->id && strcmp(node->id, "METRO") == 0) {
             ov->ShowPopup(OV_LOG_WARNING, "Deprecated variant id METRO found in prog.xml. Replace it with WINDOWS_RT.");
@@ -352,6 +371,13 @@ void OVI_ReadConfiguration() {
         return;
     }
     ovDatabase* program = OVI_GetDatabase(kProgXml);
+    if (program && program->load_failed) {
+        // A damaged file must not pass for a program without an id: its saves would seem gone.
+        std::string text = std::string("Cannot read prog.xml in res://: ") +
+                           (program->load_error[0] ? program->load_error : "the file is empty or damaged.");
+        ovConfig.show_popup_dialog(OV_POPUP_ERROR, text.c_str(), false);
+        return;
+    }
     const ovDataArray* parameters = OVI_FindArray(program, "PARAMETERS");
     if (const ovDataNode* application = OVI_FindNode(parameters, "APPLICATION")) ApplyApplication(application);
 
@@ -386,25 +412,28 @@ const char* OV_CALL OV_GetProductValue(const char* key) {
 }
 
 void OVI_CheckConfigurationDuplicates() {
+    // One pass with a set of seen names per array and per node: each repeated id or parameter name
+    // is reported once, however often it repeats.
     ovDatabase* program = OVI_GetDatabase(kProgXml);
+    std::unordered_map<std::string, int32_t> seen;
     for (int32_t a = 0; program && a < program->array_count; ++a) {
         const ovDataArray* array = program->arrays[a];
+        seen.clear();
         for (int32_t i = 0; i < array->node_count; ++i) {
             const ovDataNode* node = array->nodes[i];
-            for (int32_t j = i + 1; node->id && j < array->node_count; ++j) {
-                const char* other = array->nodes[j]->id;
-                if (other && strcmp(other, node->id) == 0) {
-                    ov->ShowPopup(OV_LOG_WARNING, "Array '%s' contains two nodes with id '%s'.", array->id ? array->id : "null",
-                                  node->id);
-                }
+            if (node->id && ++seen[node->id] == 2) {
+                ov->ShowPopup(OV_LOG_WARNING, "Array '%s' contains two nodes with id '%s'.", array->id ? array->id : "null",
+                              node->id);
             }
+        }
+        for (int32_t i = 0; i < array->node_count; ++i) {
+            const ovDataNode* node = array->nodes[i];
             const ovDataParameterList& list = node->parameters;
+            std::unordered_map<std::string, int32_t> names;
             for (int32_t p = 0; p < list.count; ++p) {
-                for (int32_t q = p + 1; q < list.count; ++q) {
-                    if (strcmp(list.items[p].name, list.items[q].name) == 0) {
-                        ov->ShowPopup(OV_LOG_WARNING, "Node '%s' contains duplicate parameters with id '%s'.",
-                                      node->id ? node->id : "null", list.items[p].name);
-                    }
+                if (++names[list.items[p].name] == 2) {
+                    ov->ShowPopup(OV_LOG_WARNING, "Node '%s' contains duplicate parameters with id '%s'.",
+                                  node->id ? node->id : "null", list.items[p].name);
                 }
             }
         }

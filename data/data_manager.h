@@ -50,6 +50,8 @@ struct ovDatabase {
     int32_t array_capacity;
     ovDataArena arena;
     char* document;  // the XML text it was loaded from (heap); most loaded names and values lie in it
+    bool load_failed;       // the file was there but could not be read or parsed
+    char load_error[512];   // the reader's first message about it
 };
 
 // ---- Registry --------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 // The data manager's records, registry and queries.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -64,6 +65,9 @@ bool LoadXmlFile(ovDatabase* database, const char* file_name) {
     } else {
         loaded = OVI_ParseXmlDatabase(database, reader);
     }
+    // A file that opened but did not load (damaged, another encoding) is told apart from a missing one.
+    database->load_failed = !loaded && reader->document;
+    snprintf(database->load_error, sizeof database->load_error, "%s", loaded ? "" : reader->error);
     OVI_DestroyXmlReader(reader);
     return loaded;
 }

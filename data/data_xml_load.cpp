@@ -1,4 +1,6 @@
 // Reading an XML document in root/array/node form into a database.
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -65,6 +67,17 @@ struct Parse {
     int32_t nodes;
     char* data_name;  // "DATA", copied once per file
 };
+
+// Shows a warning popup about the document and keeps it as the reader's error for the caller.
+void Report(Parse& parse, const char* format, ...) {
+    char text[sizeof parse.reader->error];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    ov->ShowPopup(OV_LOG_WARNING, "%s", text);
+    OVI_XmlNoteError(parse.reader, text);
+}
 
 // A node with every attribute of the block as a parameter, in their order. Names and values the
 // reader left in its document are used where they are (the database keeps the document); others
@@ -135,11 +148,11 @@ bool ParseArray(Parse& parse, ovDataArray* array) {
         if (!pending) block = OVI_XmlReadBlock(parse.reader);
         pending = false;
         if (!block) {
-            ov->ShowPopup(OV_LOG_WARNING, "DataManager: File '%s' ends unexpectedly. Not loaded.", parse.document);
+            Report(parse, "DataManager: File '%s' ends unexpectedly. Not loaded.", parse.document);
             return false;
         }
         if (!IsElement(block, "array") && !IsElement(block, "node")) {
-            ov->ShowPopup(OV_LOG_WARNING,
+            Report(parse,
                           "DataManager: in '%s' is expecting to find two types of elements inside root: 'array' and "
                           "'node'. '%s' is not one of them.",
                           parse.document, BlockName(block));
@@ -148,7 +161,7 @@ bool ParseArray(Parse& parse, ovDataArray* array) {
         if (IsElement(block, "array")) {
             if (block->closing) return true;
             // Arrays do not nest; reading on would mix two arrays' nodes.
-            ov->ShowPopup(OV_LOG_WARNING, "DataManager: array nested inside array. '%s' is invalid.", parse.document);
+            Report(parse, "DataManager: array nested inside array. '%s' is invalid.", parse.document);
             return false;
         }
 
@@ -159,7 +172,7 @@ bool ParseArray(Parse& parse, ovDataArray* array) {
         const char* id = node->id ? node->id : "";
         const ovXmlBlock* next = OVI_XmlReadBlock(parse.reader);
         if (!next) {
-            ov->ShowPopup(OV_LOG_WARNING, "DataManager: error parsing file '%s' after node #%d with id '%s'.",
+            Report(parse, "DataManager: error parsing file '%s' after node #%d with id '%s'.",
                           parse.document, parse.nodes, id);
             return false;
         }
@@ -174,7 +187,7 @@ bool ParseArray(Parse& parse, ovDataArray* array) {
             continue;
         }
         if (!(next->end_tag && IsElement(next, "node"))) {
-            ov->ShowPopup(OV_LOG_WARNING,
+            Report(parse,
                           "DataManager: error parsing file '%s' after node #%d with id '%s'. Basic root/array/node "
                           "structure violated.",
                           parse.document, parse.nodes, id);
@@ -186,7 +199,7 @@ bool ParseArray(Parse& parse, ovDataArray* array) {
 bool ParseRoot(Parse& parse) {
     const ovXmlBlock* block = OVI_XmlReadBlock(parse.reader);
     if (!IsElement(block, "root") || block->closing) {
-        ov->ShowPopup(OV_LOG_WARNING,
+        Report(parse,
                       "DataManager: XML database needs to be contained within 'root' block (not expecting '%s'). '%s' "
                       "is invalid.",
                       BlockName(block), parse.document);
@@ -195,13 +208,13 @@ bool ParseRoot(Parse& parse) {
     for (;;) {
         block = OVI_XmlReadBlock(parse.reader);
         if (!block) {
-            ov->ShowPopup(OV_LOG_WARNING, "DataManager: XML database needs to end with root block closing. '%s' is invalid.",
+            Report(parse, "DataManager: XML database needs to end with root block closing. '%s' is invalid.",
                           parse.document);
             return false;
         }
         if (IsElement(block, "root") && block->closing) {
             if (OVI_XmlReadBlock(parse.reader)) {
-                ov->ShowPopup(OV_LOG_WARNING, "DataManager: No blocks can exist after </root>. '%s' is invalid.",
+                Report(parse, "DataManager: No blocks can exist after </root>. '%s' is invalid.",
                               parse.document);
                 return false;
             }
@@ -214,7 +227,7 @@ bool ParseRoot(Parse& parse) {
             if (!array || !ParseArray(parse, array)) return false;
             continue;
         }
-        ov->ShowPopup(OV_LOG_WARNING, "DataManager: root/array/node structure violated. '%s' is not 'array'. '%s' is invalid.",
+        Report(parse, "DataManager: root/array/node structure violated. '%s' is not 'array'. '%s' is invalid.",
                       BlockName(block), parse.document);
         return false;
     }

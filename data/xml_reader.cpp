@@ -1,5 +1,6 @@
 #include "data/xml_reader.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,10 +74,22 @@ void ReplaceDocument(ovXmlReader* reader, const char* name) {
     reader->position = 0;
     reader->removed_line_feeds = 0;
     reader->ready = false;
+    reader->error[0] = '\0';
+}
+
+// Shows a warning popup and keeps its text as the document's error.
+void Report(ovXmlReader* reader, const char* format, ...) {
+    char text[sizeof reader->error];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    ov->ShowPopup(OV_LOG_WARNING, "%s", text);
+    OVI_XmlNoteError(reader, text);
 }
 
 // Reports a syntax error at the current position without ending the document.
-void ReportError(const ovXmlReader* reader, const char* error, char character) {
+void ReportError(ovXmlReader* reader, const char* error, char character) {
     int32_t position = reader->position < reader->size ? reader->position : reader->size;
     int32_t line = 1 + reader->removed_line_feeds;
     for (int32_t i = 0; i < position; ++i) {
@@ -87,7 +100,7 @@ void ReportError(const ovXmlReader* reader, const char* error, char character) {
     char excerpt[255];
     memcpy(excerpt, reader->document + start, static_cast<size_t>(length));
     excerpt[length] = '\0';
-    ov->ShowPopup(OV_LOG_WARNING, "Parsing error (%s) around line %d in XML '%s'. Unexpected character '%c' (%x) at:\n'%s'",
+    Report(reader, "Parsing error (%s) around line %d in XML '%s'. Unexpected character '%c' (%x) at:\n'%s'",
                   error, line, reader->document_name ? reader->document_name : "", character,
                   static_cast<unsigned>(static_cast<unsigned char>(character)), excerpt);
 }
@@ -103,11 +116,13 @@ bool CheckDeclaration(ovXmlReader* reader) {
     const char* document = reader->document;
     int32_t size = reader->size;
     int32_t p = 0;
+    // Editors on Windows often start UTF-8 files with a byte-order mark: skip it.
+    if (size >= 3 && memcmp(document, "\xEF\xBB\xBF", 3) == 0) p = 3;
     while (p < size && IsSpace(document[p])) ++p;
     if (p < size && document[p] != '<') {
-        ov->ShowPopup(OV_LOG_WARNING,
+        Report(reader,
                       "First non-whitespace char in XML document needs to be '<'. First char in '%s' is #%d '%c'. "
-                      "Note: UTF8 BOM is not supported.\n",
+                      "Note: UTF-16 is not supported.\n",
                       reader->document_name, static_cast<int>(static_cast<unsigned char>(document[p])), document[p]);
         return false;
     }
@@ -120,7 +135,7 @@ bool CheckDeclaration(ovXmlReader* reader) {
             return true;
         }
     }
-    ov->ShowPopup(OV_LOG_WARNING, "XML document needs to start with line like <?xml versions=... ?>. File '%s' doesn't.",
+    Report(reader, "XML document needs to start with line like <?xml versions=... ?>. File '%s' doesn't.",
                   reader->document_name);
     return false;
 }
@@ -638,6 +653,10 @@ bool ReadPlainTag(ovXmlReader* reader) {
 }
 
 }  // namespace
+
+void OVI_XmlNoteError(ovXmlReader* reader, const char* text) {
+    if (reader && !reader->error[0] && text) snprintf(reader->error, sizeof reader->error, "%s", text);
+}
 
 ovXmlReader* OVI_CreateXmlReader() {
     ovXmlReader* reader = static_cast<ovXmlReader*>(calloc(1, sizeof(ovXmlReader)));

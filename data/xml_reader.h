@@ -43,9 +43,12 @@ struct ovXmlReader {
     // reports add back to give the line of the original text.
     int32_t removed_line_feeds;
     bool ready;          // a document is loaded and no error has happened
+    char error[512];     // the first error reported for the document ("" while none), for callers' messages
 };
 
 ovXmlReader* OVI_CreateXmlReader();
+// Keeps the text as the document's error unless an earlier one is kept already.
+void OVI_XmlNoteError(ovXmlReader* reader, const char* text);
 void OVI_DestroyXmlReader(ovXmlReader* reader);
 
 // Reads the whole file through the file system (scrambled containers included) and checks the

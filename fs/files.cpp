@@ -231,11 +231,23 @@ int32_t OV_CALL OV_WriteFileElements(const void* buffer, int32_t size, int32_t c
     return OV_WriteFile(buffer, static_cast<int32_t>(bytes), file);
 }
 
-bool OV_CALL OV_DeleteFile(const char* path) {
-    if (!IsDiskPath(path)) return false;
+// One log line for a file or folder operation the engine refuses, so that a game's developer sees why.
+char* NativePathForDiskOperation(const char* operation, const char* path) {
+    if (!IsDiskPath(path)) {
+        ov->LogLevel(OV_LOG_WARNING, "%s: '%s' refused: it needs a prefix like user:// and a valid file name.", operation,
+                     path ? path : "(null)");
+        return nullptr;
+    }
     char* native = OVI_ConvertStaticPathToNativeOSPath(path);
+    if (!native) ov->LogLevel(OV_LOG_WARNING, "%s: '%s' refused: its prefix has no folder on this machine.", operation, path);
+    return native;
+}
+
+bool OV_CALL OV_DeleteFile(const char* path) {
+    char* native = NativePathForDiskOperation("OV_DeleteFile", path);
     if (!native) return false;
     bool deleted = OVI_NativeDeleteFile(native);
+    if (!deleted) ov->LogLevel(OV_LOG_INFO, "OV_DeleteFile: '%s' not deleted: missing, a folder or in use.", path);
     free(native);
     return deleted;
 }
@@ -243,8 +255,7 @@ bool OV_CALL OV_DeleteFile(const char* path) {
 bool OV_CALL OV_CreateDirectory(const char* path) {
     if (!path) return false;
     ov->LogLevel(OV_LOG_SYSTEM, "Creating Directory: '%s'...", path);
-    if (!IsDiskPath(path)) return false;
-    char* native = OVI_ConvertStaticPathToNativeOSPath(path);
+    char* native = NativePathForDiskOperation("OV_CreateDirectory", path);
     if (native) OVI_CreateNativeDirectories(native);
     free(native);
     return false;
@@ -260,10 +271,10 @@ bool OV_CALL OV_RemoveDirectory(const char* path, bool with_files) {
         return false;
     }
     ov->LogLevel(OV_LOG_SYSTEM, "Removing Directory: '%s'...", path);
-    if (!IsDiskPath(path)) return false;
-    char* native = OVI_ConvertStaticPathToNativeOSPath(path);
+    char* native = NativePathForDiskOperation("OV_RemoveDirectory", path);
     if (!native) return false;
     bool removed = OVI_NativeRemoveDirectory(native);
+    if (!removed) ov->LogLevel(OV_LOG_INFO, "OV_RemoveDirectory: '%s' not removed: missing, not empty or in use.", path);
     free(native);
     return removed;
 }

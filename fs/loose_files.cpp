@@ -1,9 +1,11 @@
 // Loose files in the native folders: a buffered stream per open file, and the opener that maps a
 // static path to its native path.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/core.h"
 #include "fs/fs.h"
 
 namespace {
@@ -65,6 +67,14 @@ public:
         if (!native) return nullptr;
         FILE* stream = fopen(native, mode);
         if (!stream) {
+            // A missing file is an ordinary answer (loaders probe several names); anything else, such
+            // as too many open files or a refused write, is said once in the log.
+            int reason = errno;
+            bool reading = mode[0] == 'r' && !strchr(mode, '+');
+            if ((!reading || (reason != ENOENT && reason != ENOTDIR)) && ovCore.core_ready && !OVI_IsLogFileName(name)) {
+                ov->LogLevel(OV_LOG_WARNING, "OV_OpenFile: '%s' (mode '%s') not opened: %s (%d files open through the engine).",
+                             name, mode, strerror(reason), OVI_OpenFileCount());
+            }
             free(native);
             return nullptr;
         }

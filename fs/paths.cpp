@@ -1,5 +1,6 @@
 // Static paths: prefixes, the native folder table and the conversions in both directions, the
 // file-name rule, and the set-up of the user folders at start.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +68,30 @@ bool AllowedNameCharacter(unsigned char c) {
            c == '.' || c == '/' || c == '@' || c == ' ' || c == '(' || c == ')';
 }
 
+// Windows opens its devices for these names in any folder and with any extension ("nul.txt",
+// "COM1.sav"): a write "succeeds" into the device and the data is gone.
+bool IsDeviceName(const char* component, size_t length) {
+    size_t base = 0;
+    while (base < length && component[base] != '.') ++base;
+    while (base > 0 && component[base - 1] == ' ') --base;  // Windows drops trailing spaces too
+    char lower[5] = {0};
+    if (base < 3 || base > 4) return false;
+    for (size_t i = 0; i < base; ++i) lower[i] = static_cast<char>(tolower(static_cast<unsigned char>(component[i])));
+    if (base == 3) return !strcmp(lower, "con") || !strcmp(lower, "prn") || !strcmp(lower, "aux") || !strcmp(lower, "nul");
+    return (!strncmp(lower, "com", 3) || !strncmp(lower, "lpt", 3)) && lower[3] >= '1' && lower[3] <= '9';
+}
+
+bool HasDeviceComponent(const char* path) {
+    const char* component = path;
+    for (const char* c = path;; ++c) {
+        if (*c == '/' || *c == '\\' || *c == '\0') {
+            if (IsDeviceName(component, static_cast<size_t>(c - component))) return true;
+            if (*c == '\0') return false;
+            component = c + 1;
+        }
+    }
+}
+
 }  // namespace
 
 int32_t OVI_PrefixLength(const char* name) {
@@ -90,10 +115,11 @@ bool OVI_IsValidFileName(const char* name) {
     }
     if (strstr(name, "..")) return false;
     const char* separator = strstr(name, "://");
-    for (const char* c = separator ? separator + 3 : name; *c; ++c) {
+    const char* path = separator ? separator + 3 : name;
+    for (const char* c = path; *c; ++c) {
         if (!AllowedNameCharacter(static_cast<unsigned char>(*c))) return false;
     }
-    return true;
+    return !HasDeviceComponent(path);
 }
 
 char* OVI_ConvertStaticPathToNativeOSPath(const char* static_path) {

@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ov->OpenFile = OpenInput;
     ov->CloseFile = CloseInput;
     ov->ReadFile = ReadInput;
-    // Keeps single decodes within the fuzzer's memory limit; the format checks run before it applies.
-    OVI_SetImagePixelLimit(4u << 20);
+    // The engine's own pixel limit applies: declared sizes up to it are tried, the fuzzer's malloc
+    // limit catching anything that allocates beyond what the image needs.
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "core/core.h"
 #include "image/bitmap_sequence.h"
 #include "resources/bitmap_registry.h"
+#include "resources/bitmap_flags.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ bool OVI_PackBitmaps(ovBitmap* atlas, ovBitmap* const* images, int32_t count) {
     if (!atlas->pixels) return false;
     atlas->width = atlas->pixel_width = best_width;
     atlas->height = atlas->pixel_height = best_height;
-    atlas->flags |= OV_BITMAP_FLAG_ALPHA;
+    OVI_SetBitmapFlags(atlas, OV_BITMAP_FLAG_ALPHA);
     const float atlas_width = static_cast<float>(best_width), atlas_height = static_cast<float>(best_height);
     int32_t x = 2, y = 2;
     for (int32_t i = 0; i < count; ++i) {

@@ -12,6 +12,7 @@
 #include "image/image_loader.h"
 #include "resources/bitmap_services.h"
 #include "resources/upload_queue.h"
+#include "resources/bitmap_flags.h"
 
 namespace {
 
@@ -50,7 +51,11 @@ void OVI_SelectBitmapFrame(ovBitmap* sequence, int32_t index) {
     const ovBitmap* frame = &sequence->frames[index % sequence->frame_count];
     sequence->width = frame->width;
     sequence->height = frame->height;
-    sequence->flags = static_cast<uint8_t>((sequence->flags & ~OV_BITMAP_FLAG_ALPHA) | (frame->flags & OV_BITMAP_FLAG_ALPHA));
+    if (OVI_HasBitmapFlags(frame, OV_BITMAP_FLAG_ALPHA)) {
+        OVI_SetBitmapFlags(sequence, OV_BITMAP_FLAG_ALPHA);
+    } else {
+        OVI_ClearBitmapFlags(sequence, OV_BITMAP_FLAG_ALPHA);
+    }
     sequence->pixels = frame->pixels;
     sequence->hardware = frame->hardware;
 }

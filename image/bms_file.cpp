@@ -10,6 +10,7 @@
 #include "image/bitmap_sequence.h"
 #include "image/image_loader.h"
 #include "resources/bitmap_registry.h"
+#include "resources/bitmap_flags.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ bool DecodeRuns(ovBitmap* atlas, Cursor& cursor) {
         for (uint64_t i = 0; i < count; ++i, out += 4) std::memcpy(out, pixel, 4);
         left -= count;
     }
-    atlas->flags |= OV_BITMAP_FLAG_ALPHA;
+    OVI_SetBitmapFlags(atlas, OV_BITMAP_FLAG_ALPHA);
     return true;
 }
 
@@ -177,7 +178,7 @@ bool OVI_ReadBitmapSequence(ovBitmap* sequence, const uint8_t* data, size_t size
         ovBitmap* frame = &frames[i];
         frame->resource_kind = 1;
         frame->atlas = atlas;
-        frame->flags = OV_BITMAP_FLAG_ALPHA;
+        OVI_StoreBitmapFlags(frame, OV_BITMAP_FLAG_ALPHA);
         ok = cursor.Int(&frame->width) && cursor.Int(&frame->height) && cursor.Int(&frame->frame_number) &&
              cursor.Float(&frame->frame_rate) && cursor.Float(&frame->hardware.left) &&
              cursor.Float(&frame->hardware.top) && cursor.Float(&frame->hardware.right) &&

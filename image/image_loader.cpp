@@ -10,10 +10,11 @@
 #include "core/core.h"
 #include "render/renderer.h"
 #include "resources/bitmap_services.h"
+#include "resources/bitmap_flags.h"
 
 namespace {
 
-uint64_t g_pixel_limit = static_cast<uint64_t>(SIZE_MAX / 4);
+uint64_t g_pixel_limit = kImagePixelLimit;
 
 // The text after the last "." that follows the last "/", or "" when there is none.
 const char* Extension(const char* file) {
@@ -41,9 +42,19 @@ bool EndsWith(const char* text, const char* ending, bool ignore_case) {
 
 int32_t OVI_PixelByteOrder() { return ovCore.renderer ? ovCore.renderer->GetPixelByteOrder() : 0; }
 
-void OVI_SetImagePixelLimit(uint64_t pixels) {
-    uint64_t address_limit = static_cast<uint64_t>(SIZE_MAX / 4);
-    g_pixel_limit = pixels < address_limit ? pixels : address_limit;
+void OVI_SetImagePixelLimit(uint64_t pixels) { g_pixel_limit = pixels < kImagePixelLimit ? pixels : kImagePixelLimit; }
+
+uint64_t OVI_ImagePixelLimit() { return g_pixel_limit; }
+
+bool OVI_ImageSizeAllowedFor(const char* name, int64_t width, int64_t height) {
+    if (width >= 0 && height >= 0 && width <= 65535 && height <= 65535 &&
+        static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= g_pixel_limit) {
+        return true;
+    }
+    ov->LogLevel(OV_LOG_WARNING, "Image '%s' declares %lldx%lld pixels, more than the limit of %llu pixels (%llu MiB); not loaded.",
+                 name ? name : "NULL", static_cast<long long>(width), static_cast<long long>(height),
+                 static_cast<unsigned long long>(g_pixel_limit), static_cast<unsigned long long>(g_pixel_limit * 4 >> 20));
+    return false;
 }
 
 bool OVI_ImageSizeAllowed(int32_t width, int32_t height) {
@@ -125,7 +136,7 @@ bool ImageLoaderImpPortable::LoadImage(ovBitmap* bitmap, const char* file) {
     uint8_t* data = nullptr;
     size_t size = 0;
     if (!OVI_ReadWholeFile(file, &data, &size)) return false;
-    bitmap->flags |= OV_BITMAP_FLAG_RELOADABLE;
+    OVI_SetBitmapFlags(bitmap, OV_BITMAP_FLAG_RELOADABLE);
     const char* extension = Extension(file);
     if (EqualNoCase(extension, "tga")) {
         OVI_DecodeTga(bitmap, data, size, file);
@@ -157,14 +168,14 @@ bool ImageLoaderImpPortable::GetImageDimensions(ovBitmap* bitmap, const char* fi
         if (size >= 18) {
             width = data[12] | (data[13] << 8);
             height = data[14] | (data[15] << 8);
-            bitmap->flags |= OV_BITMAP_FLAG_ALPHA | OV_BITMAP_FLAG_RELOADABLE;
+            OVI_SetBitmapFlags(bitmap, OV_BITMAP_FLAG_ALPHA | OV_BITMAP_FLAG_RELOADABLE);
             ok = true;
         }
     } else if (EndsWith(file, ".png", true)) {
         ok = OVI_PngDimensions(data, size, &width, &height);
         if (ok) {
-            bitmap->flags &= ~OV_BITMAP_FLAG_ALPHA;
-            bitmap->flags |= OV_BITMAP_FLAG_RELOADABLE;
+            OVI_ClearBitmapFlags(bitmap, OV_BITMAP_FLAG_ALPHA);
+            OVI_SetBitmapFlags(bitmap, OV_BITMAP_FLAG_RELOADABLE);
         }
     } else if (EndsWith(file, ".jpg", true)) {
         ok = OVI_JpegDimensions(data, size, &width, &height);

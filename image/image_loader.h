@@ -35,15 +35,24 @@ ImageLoaderImp* OVI_GetImageLoader();
 // The byte order pixels are kept in: 1 = B, G, R, A in memory, 0 = R, G, B, A (the renderer's).
 int32_t OVI_PixelByteOrder();
 
-// Largest pixel count an image may have (width x height); loads of larger images fail. The default
-// only excludes arrays beyond the address range; fuzzing and small devices set a lower one.
+// Largest pixel count an image may have (width x height): 64 Mi pixels, 256 MiB of 32-bit pixels,
+// on every build, so that a file declaring a huge size is refused before anything is allocated
+// and a game behaves the same on 32- and 64-bit machines. Loads of larger images fail; small
+// devices and fuzzing may set a lower limit, never a higher one.
+constexpr uint64_t kImagePixelLimit = uint64_t{64} << 20;
 void OVI_SetImagePixelLimit(uint64_t pixels);
+uint64_t OVI_ImagePixelLimit();
 bool OVI_ImageSizeAllowed(int32_t width, int32_t height);
+// The same check for a decoder: logs (warning) the file, its size and the limit when refused.
+bool OVI_ImageSizeAllowedFor(const char* name, int64_t width, int64_t height);
 
 // Decoders from memory into a bitmap (pixels, sizes, alpha flag). The name is for messages.
 bool OVI_DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* name);
 bool OVI_DecodeJpeg(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* name);
 bool OVI_DecodeTga(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* name);
+// The largest single buffer libpng asked for while decoding the last PNG on this thread (for
+// diagnostics and tests: hostile chunks must not make it large).
+size_t OVI_LastPngLargestAllocation();
 // Header-only reads of the size.
 bool OVI_PngDimensions(const uint8_t* data, size_t size, int32_t* width, int32_t* height);
 bool OVI_JpegDimensions(const uint8_t* data, size_t size, int32_t* width, int32_t* height);

@@ -6,6 +6,7 @@
 
 #include "core/core.h"
 #include "image/image_loader.h"
+#include "resources/bitmap_flags.h"
 
 namespace {
 
@@ -118,8 +119,12 @@ bool OVI_CreateImageResized(ovBitmap* target, ovBitmap* source, int32_t width, i
     target->pixels = pixels;
     target->width = target->pixel_width = width;
     target->height = target->pixel_height = height;
-    const bool alpha = (source->flags & OV_BITMAP_FLAG_ALPHA) != 0;
-    target->flags = static_cast<uint8_t>((target->flags & ~OV_BITMAP_FLAG_ALPHA) | (alpha ? OV_BITMAP_FLAG_ALPHA : 0));
+    const bool alpha = OVI_HasBitmapFlags(source, OV_BITMAP_FLAG_ALPHA);
+    if (alpha) {
+        OVI_SetBitmapFlags(target, OV_BITMAP_FLAG_ALPHA);
+    } else {
+        OVI_ClearBitmapFlags(target, OV_BITMAP_FLAG_ALPHA);
+    }
     if (alpha) OVI_BleedTransparentPixels(source->pixels, source_width, source_height);
 
     if (width == source_width && height == source_height) {

@@ -11,18 +11,21 @@
 
 #include "core/core.h"
 #include "image/image_loader.h"
+#include "resources/bitmap_flags.h"
 
 namespace {
 
 struct JpegError {
     jpeg_error_mgr manager;
     jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];  // libjpeg's own text of the error that ended the decode
     int32_t warnings;
     bool ended_early;  // the data stopped before the image did
 };
 
 void JumpOnError(j_common_ptr info) {
     auto* error = reinterpret_cast<JpegError*>(info->err);
+    (*info->err->format_message)(info, error->message);
     longjmp(error->jump, 1);
 }
 
@@ -40,6 +43,13 @@ void SetUpErrors(JpegError* error, jpeg_decompress_struct* info) {
     error->manager.emit_message = CountWarnings;
     error->warnings = 0;
     error->ended_early = false;
+    error->message[0] = '\0';
+}
+
+// The popup stays the same for every failure (shown once); the log line says what libjpeg found.
+void ReportJpegFailure(const JpegError& error, const char* shown) {
+    ov->ShowPopup(OV_LOG_WARNING, "Load JPG - setjmp failed for '%s'.", shown);
+    if (error.message[0]) ov->LogLevel(OV_LOG_WARNING, "Load JPG - libjpeg: %s ('%s').", error.message, shown);
 }
 
 }  // namespace
@@ -50,6 +60,7 @@ bool OVI_JpegDimensions(const uint8_t* data, size_t size, int32_t* width, int32_
     SetUpErrors(&error, &info);
     if (setjmp(error.jump)) {
         ov->Log("OVI_GetImageDimensionsJPG - setjmp failed.\n");
+        if (error.message[0]) ov->LogLevel(OV_LOG_WARNING, "OVI_GetImageDimensionsJPG - libjpeg: %s", error.message);
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -76,7 +87,7 @@ bool DecodeJpeg(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* 
     SetUpErrors(&error, &info);
     uint8_t* volatile row = nullptr;
     if (setjmp(error.jump)) {
-        ov->ShowPopup(OV_LOG_WARNING, "Load JPG - setjmp failed for '%s'.", static_cast<const char*>(shown));
+        ReportJpegFailure(error, static_cast<const char*>(shown));
         free(row);
         free(bitmap->pixels);
         bitmap->pixels = nullptr;
@@ -96,11 +107,7 @@ bool DecodeJpeg(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* 
                      shown, info.num_components);
         longjmp(error.jump, 1);
     }
-    if (!OVI_ImageSizeAllowed(static_cast<int32_t>(info.image_width), static_cast<int32_t>(info.image_height))) {
-        ov->LogLevel(OV_LOG_WARNING, "Image of %dx%d pixels is too large to load.", static_cast<int>(info.image_width),
-                     static_cast<int>(info.image_height));
-        longjmp(error.jump, 1);
-    }
+    if (!OVI_ImageSizeAllowedFor(shown, info.image_width, info.image_height)) longjmp(error.jump, 1);
     jpeg_start_decompress(&info);
     if (info.output_components != 3) longjmp(error.jump, 1);
     const int32_t width = static_cast<int32_t>(info.output_width);
@@ -115,7 +122,8 @@ bool DecodeJpeg(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* 
     JSAMPROW rows[1] = {row};
     while (info.output_scanline < info.output_height) {
         uint8_t* out = bitmap->pixels + static_cast<size_t>(info.output_scanline) * width * 4;
-        if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
+        // Data that ended early only yields filler from here on: stop instead of making it up.
+        if (error.ended_early || jpeg_read_scanlines(&info, rows, 1) != 1) break;
         const uint8_t* in = row;
         if (bgra) {
             for (int32_t x = 0; x < width; ++x, in += 3, out += 4) {
@@ -154,7 +162,7 @@ bool OVI_DecodeJpeg(ovBitmap* bitmap, const uint8_t* data, size_t size, const ch
     bitmap->width = bitmap->height = 0;
     free(bitmap->pixels);
     bitmap->pixels = nullptr;
-    bitmap->flags &= ~OV_BITMAP_FLAG_ALPHA;
+    OVI_ClearBitmapFlags(bitmap, OV_BITMAP_FLAG_ALPHA);
     return DecodeJpeg(bitmap, data, size, name ? name : "NULL");
 }
 
@@ -174,8 +182,10 @@ bool OVI_WriteJpegFile(ovBitmap* bitmap, const char* native_path, int32_t qualit
     error.manager.emit_message = CountWarnings;
     error.warnings = 0;
     error.ended_early = false;
+    error.message[0] = '\0';
     uint8_t* volatile row = nullptr;
     if (setjmp(error.jump)) {
+        ov->LogLevel(OV_LOG_ERROR, "WriteJPG - libjpeg: %s ('%s').", error.message, native_path);
         free(row);
         jpeg_destroy_compress(&info);
         std::fclose(file);

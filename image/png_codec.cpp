@@ -8,6 +8,7 @@
 
 #include "core/core.h"
 #include "image/image_loader.h"
+#include "resources/bitmap_flags.h"
 
 namespace {
 
@@ -25,8 +26,47 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
     reader->offset += length;
 }
 
-void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void QuietWarning(png_structp, png_const_charp) {}
+// libpng's own text of the error that ended a decode or write, kept for the log line.
+struct PngError {
+    char message[160];
+    char warning[160];  // the first warning of a decode: a dropped chunk, a bad colour profile
+    const char* name;   // the file, for the allocator's message
+    size_t largest;     // the largest single allocation libpng asked for
+};
+
+// libpng's own buffers (rows, zlib state, chunk data) stay small for any image we accept, because
+// the pixels go straight into the bitmap: anything larger comes from a hostile chunk and is refused.
+constexpr size_t kLibpngAllocationLimit = size_t{8} << 20;
+
+thread_local size_t g_last_largest_allocation = 0;
+
+png_voidp LimitedMalloc(png_structp png, png_alloc_size_t size) {
+    auto* error = static_cast<PngError*>(png_get_mem_ptr(png));
+    if (error && size > error->largest) error->largest = size;
+    if (size > kLibpngAllocationLimit) {
+        ov->LogLevel(OV_LOG_WARNING, "PNG ERROR: libpng asked for %llu bytes for '%s'; refused.",
+                     static_cast<unsigned long long>(size), error && error->name ? error->name : "");
+        return nullptr;
+    }
+    return malloc(size);
+}
+
+void LimitedFree(png_structp, png_voidp pointer) { free(pointer); }
+
+// Ancillary chunks the decoder never uses. libpng reads text and profiles into memory whole, at the
+// size their header claims; listed here they are skipped unread.
+const png_byte kSkippedChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0hIST\0pCAL\0sCAL\0";
+constexpr int kSkippedChunkCount = 9;
+
+void QuietError(png_structp png, png_const_charp message) {
+    auto* error = static_cast<PngError*>(png_get_error_ptr(png));
+    if (error) std::snprintf(error->message, sizeof error->message, "%s", message ? message : "");
+    png_longjmp(png, 1);
+}
+void QuietWarning(png_structp png, png_const_charp message) {
+    auto* error = static_cast<PngError*>(png_get_error_ptr(png));
+    if (error && !error->warning[0]) std::snprintf(error->warning, sizeof error->warning, "%s", message ? message : "");
+}
 
 uint32_t BigEndian32(const uint8_t* p) {
     return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
@@ -54,7 +94,8 @@ uint64_t CompressedImageBytes(const uint8_t* data, size_t size) {
 bool HasSignature(const uint8_t* data, size_t size) { return size >= 8 && png_sig_cmp(data, 0, 4) == 0; }
 
 bool WritePng(ovBitmap* bitmap, FILE* file) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+    PngError error = {{0}, {0}, nullptr, 0};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, QuietError, QuietWarning);
     if (!png) {
         ov->LogLevel(OV_LOG_ERROR, "WritePNG: png_create_write_struct failed.");
         return false;
@@ -67,7 +108,7 @@ bool WritePng(ovBitmap* bitmap, FILE* file) {
     }
     png_bytep* volatile rows = nullptr;
     if (setjmp(png_jmpbuf(png))) {
-        ov->LogLevel(OV_LOG_ERROR, "WritePNG: setjmp(png_jmpbuf(png_ptr)) failed.");
+        ov->LogLevel(OV_LOG_ERROR, "WritePNG: setjmp(png_jmpbuf(png_ptr)) failed: %s.", error.message);
         free(rows);
         png_destroy_write_struct(&png, &info);
         return false;
@@ -113,7 +154,15 @@ bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* v
         ov->LogLevel(OV_LOG_WARNING, "PNG ERROR: Image '%s' not proper png.", name);
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+    // The declared size is checked from the header before libpng sees the file.
+    if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0 &&
+        !OVI_ImageSizeAllowedFor(name, BigEndian32(data + 16), BigEndian32(data + 20))) {
+        ov->LogLevel(OV_LOG_WARNING, "PNG ERROR: Image '%s' load failed.", static_cast<const char*>(name));
+        return false;
+    }
+    PngError error = {{0}, {0}, name, 0};
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &error, QuietError, QuietWarning, &error,
+                                               LimitedMalloc, LimitedFree);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
@@ -125,28 +174,34 @@ bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* v
     png_bytep* volatile rows = nullptr;
     if (setjmp(png_jmpbuf(png))) {
         ov->LogLevel(OV_LOG_WARNING, "PNG ERROR: Image '%s' load failed.", static_cast<const char*>(name));
+        if (error.message[0]) {
+            ov->LogLevel(OV_LOG_WARNING, "PNG ERROR: libpng: %s ('%s').", error.message, static_cast<const char*>(name));
+        }
         free(rows);
         free(grey_alpha);
         free(bitmap->pixels);
         bitmap->pixels = nullptr;
         bitmap->width = bitmap->height = 0;
         png_destroy_read_struct(&png, &info, nullptr);
+        g_last_largest_allocation = error.largest;
         return false;
     }
     png_set_read_fn(png, &reader, ReadFromMemory);
+    // Unused ancillary chunks are skipped; the rest are capped at 1 MiB after inflating and 128 in
+    // number, so a small file cannot claim gigabytes. The image is bounded by the engine's limit.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, kSkippedChunkCount);
+    png_set_user_limits(png, 65535, 65535);
+    png_set_chunk_cache_max(png, 128);
+    png_set_chunk_malloc_max(png, png_alloc_size_t{1} << 20);
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);
     int bit_depth = png_get_bit_depth(png, info);
     int colour_type = png_get_color_type(png, info);
-    if (width > 65535 || height > 65535) {
-        ov->LogLevel(OV_LOG_WARNING, "PNG ERROR: Image '%s' is %ux%u pixels, more than 65535 on a side.", name,
-                     static_cast<unsigned>(width), static_cast<unsigned>(height));
-        png_longjmp(png, 1);
-    }
+    if (!OVI_ImageSizeAllowedFor(name, width, height)) png_error(png, "image larger than the engine's limit");
     uint64_t raw_bytes = static_cast<uint64_t>(height) *
                          ((static_cast<uint64_t>(width) * png_get_channels(png, info) * bit_depth + 7) / 8);
-    if (CompressedImageBytes(data, size) * 1032u + 1024u < raw_bytes) png_longjmp(png, 1);
+    if (CompressedImageBytes(data, size) * 1032u + 1024u < raw_bytes) png_error(png, "image data too short for its size");
 
     double file_gamma = 0.0;
     if (png_get_gAMA(png, info, &file_gamma) && file_gamma > 0.0) {
@@ -181,9 +236,9 @@ bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* v
         for (png_uint_32 y = 0; y < height; ++y) rows[y] = bitmap->pixels + y * pixel_row;
         png_read_image(png, rows);
         if (colour_without_alpha) {
-            bitmap->flags &= ~OV_BITMAP_FLAG_ALPHA;
+            OVI_ClearBitmapFlags(bitmap, OV_BITMAP_FLAG_ALPHA);
         } else {
-            bitmap->flags |= OV_BITMAP_FLAG_ALPHA;
+            OVI_SetBitmapFlags(bitmap, OV_BITMAP_FLAG_ALPHA);
         }
     } else if ((channels == 2 || channels == 1) && row_bytes == static_cast<size_t>(width) * channels) {
         grey_alpha = static_cast<uint8_t*>(malloc(row_bytes * height));
@@ -201,7 +256,7 @@ bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* v
                 out[3] = grey_alpha[i];
             }
         }
-        bitmap->flags |= OV_BITMAP_FLAG_ALPHA;
+        OVI_SetBitmapFlags(bitmap, OV_BITMAP_FLAG_ALPHA);
     } else {
         ov->ShowPopup(OV_LOG_WARNING, "Unsupported png '%s' with %d channels.\n", name, channels);
         png_longjmp(png, 1);
@@ -209,17 +264,21 @@ bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* v
     free(rows);
     free(grey_alpha);
     png_destroy_read_struct(&png, &info, nullptr);
+    g_last_largest_allocation = error.largest;
+    if (error.warning[0]) ov->LogLevel(OV_LOG_INFO, "PNG: libpng warning: %s ('%s').", error.warning, name);
     return true;
 }
 
 }  // namespace
+
+size_t OVI_LastPngLargestAllocation() { return g_last_largest_allocation; }
 
 bool OVI_DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* name) {
     if (!bitmap) return false;
     bitmap->width = bitmap->height = 0;
     free(bitmap->pixels);
     bitmap->pixels = nullptr;
-    bitmap->flags &= ~OV_BITMAP_FLAG_ALPHA;
+    OVI_ClearBitmapFlags(bitmap, OV_BITMAP_FLAG_ALPHA);
     return DecodePng(bitmap, data, size, name ? name : "");
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/core.h"
 #include "image/image_loader.h"
+#include "resources/bitmap_flags.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ bool OVI_DecodeTga(ovBitmap* bitmap, const uint8_t* data, size_t size, const cha
                      data[1], image_type, bits);
         return false;
     }
-    bitmap->flags |= OV_BITMAP_FLAG_ALPHA | OV_BITMAP_FLAG_RELOADABLE;
+    OVI_SetBitmapFlags(bitmap, OV_BITMAP_FLAG_ALPHA | OV_BITMAP_FLAG_RELOADABLE);
     const int32_t bytes = bits / 8;
     const size_t pixel_start = kHeaderSize + static_cast<size_t>(id_length);
     const uint64_t pixel_count = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
@@ -65,6 +66,7 @@ bool OVI_DecodeTga(ovBitmap* bitmap, const uint8_t* data, size_t size, const cha
         ov->LogLevel(OV_LOG_WARNING, "TGA '%s' ends before its %dx%d pixels.", name, width, height);
         return false;
     }
+    if (!OVI_ImageSizeAllowedFor(name, width, height)) return false;
     if (!OVI_GetImageLoader()->AllocateImagePixels(bitmap, width, height)) return false;
 
     const bool bgra = OVI_PixelByteOrder() == 1;

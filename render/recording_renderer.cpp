@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "resources/bitmap.h"
 #include "resources/bitmap_packer.h"
+#include "resources/bitmap_flags.h"
 
 RendImpRecording::~RendImpRecording() {
     for (RecordedTexture* texture : textures_) delete texture;
@@ -47,7 +48,7 @@ bool RendImpRecording::CreateBitmapTexture(ovBitmap* bitmap) {
         std::lock_guard<std::mutex> lock(mutex_);
         textures_.push_back(texture);
     }
-    bitmap->flags |= OV_BITMAP_FLAG_RENDER_TARGET;
+    OVI_SetBitmapFlags(bitmap, OV_BITMAP_FLAG_RENDER_TARGET);
     bitmap->hardware.texture = texture;
     bitmap->hardware.texture_width = texture->width;
     bitmap->hardware.texture_height = texture->height;
@@ -75,7 +76,7 @@ bool RendImpRecording::LoadBitmapTexture(ovBitmap* bitmap) {
         std::lock_guard<std::mutex> lock(mutex_);
         textures_.push_back(texture);
     }
-    bitmap->flags &= ~OV_BITMAP_FLAG_RENDER_TARGET;
+    OVI_ClearBitmapFlags(bitmap, OV_BITMAP_FLAG_RENDER_TARGET);
     bitmap->hardware.texture = texture;
     return true;
 }

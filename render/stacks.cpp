@@ -11,6 +11,7 @@
 #include "core/core.h"
 #include "render/batcher.h"
 #include "render/renderer.h"
+#include "resources/bitmap_flags.h"
 
 namespace {
 
@@ -68,12 +69,12 @@ void TargetSize(int32_t* width, int32_t* height) {
 }
 
 bool IsColorTarget(const ovBitmap* bitmap) {
-    return (bitmap->flags & OV_BITMAP_FLAG_RENDER_TARGET) || bitmap->type == OV_BITMAP_RENDER_TARGET ||
+    return OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_RENDER_TARGET) || bitmap->type == OV_BITMAP_RENDER_TARGET ||
            bitmap->type == OV_BITMAP_RENDER_TARGET_ALPHA || bitmap->type == OV_BITMAP_RENDER_TARGET_FLOAT;
 }
 
 bool IsDepthTarget(const ovBitmap* bitmap) {
-    return (bitmap->flags & OV_BITMAP_FLAG_RENDER_TARGET) || bitmap->type == OV_BITMAP_DEPTH_TARGET;
+    return OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_RENDER_TARGET) || bitmap->type == OV_BITMAP_DEPTH_TARGET;
 }
 
 // Program units to screen pixels for a scissor rectangle on the frame buffer: the autoscale, then

@@ -8,6 +8,7 @@
 
 #include "core/core.h"
 #include "render/renderer.h"
+#include "resources/bitmap_flags.h"
 
 int32_t OVI_NextPowerOfTwo(int32_t value) {
     int32_t result = 1;
@@ -79,7 +80,7 @@ void BitmapPacker::BeginPacking(ovBitmap* packed) {
     pad_mode = packed->pad_mode;
     if (packed->name && std::strstr(packed->name, "textures/")) pad_mode = OV_NO_PADDING;
     if (OVI_IsPowerOfTwo(pixel_width) && OVI_IsPowerOfTwo(pixel_height)) pad_mode = OV_NO_PADDING;
-    if (pad_mode == OV_PAD_TRANSPARENT && !(packed->flags & OV_BITMAP_FLAG_ALPHA)) pad_mode = OV_PAD_EXPAND;
+    if (pad_mode == OV_PAD_TRANSPARENT && !OVI_HasBitmapFlags(packed, OV_BITMAP_FLAG_ALPHA)) pad_mode = OV_PAD_EXPAND;
     int32_t padding = pad_mode <= OV_PAD_TRANSPARENT ? 1 : 0;
     pad_x = AxisPadding(pixel_width, padding);
     pad_y = AxisPadding(pixel_height, padding);

@@ -100,11 +100,12 @@ void OVI_ForgetBitmapName(ovBitmap* bitmap) {
 
 void OVI_LockBitmap(ovBitmap* bitmap) {
     if (!bitmap) return;
+    // The waiting look happens outside SHARED_BITMAP, so the byte is read and written atomically.
     for (;;) {
-        while (bitmap->locked) ov->Sleep(1);
+        while (__atomic_load_n(&bitmap->locked, __ATOMIC_ACQUIRE)) ov->Sleep(1);
         OVI_Lock(OV_LOCK_SHARED_BITMAP);
-        if (!bitmap->locked) {
-            bitmap->locked = 1;
+        if (!__atomic_load_n(&bitmap->locked, __ATOMIC_ACQUIRE)) {
+            __atomic_store_n(&bitmap->locked, static_cast<decltype(bitmap->locked)>(1), __ATOMIC_RELEASE);
             OVI_Unlock(OV_LOCK_SHARED_BITMAP);
             return;
         }
@@ -113,9 +114,9 @@ void OVI_LockBitmap(ovBitmap* bitmap) {
 }
 
 void OVI_UnlockBitmap(ovBitmap* bitmap) {
-    if (bitmap && bitmap->locked) {
+    if (bitmap && __atomic_load_n(&bitmap->locked, __ATOMIC_ACQUIRE)) {
         OVI_Lock(OV_LOCK_SHARED_BITMAP);
-        bitmap->locked = 0;
+        __atomic_store_n(&bitmap->locked, static_cast<decltype(bitmap->locked)>(0), __ATOMIC_RELEASE);
         OVI_Unlock(OV_LOCK_SHARED_BITMAP);
         return;
     }

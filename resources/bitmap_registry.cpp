@@ -17,6 +17,7 @@
 #include "resources/bitmap_services.h"
 #include "resources/upload_queue.h"
 #include "threads/threads.h"
+#include "resources/bitmap_flags.h"
 
 namespace {
 
@@ -69,13 +70,15 @@ ovBitmap* FindOrLoad(const char* name, int32_t mode, bool from_get) {
         bool counted = mode != 0 && !Permanent(name);
         if (counted && !from_get) {
             AddReferenceCapped(found, "'%s' ref count++: now %d");
-        } else if (counted && !(found->flags & OV_BITMAP_FLAG_EXTRA_REFERENCE)) {
+        } else if (counted && !OVI_HasBitmapFlags(found, OV_BITMAP_FLAG_EXTRA_REFERENCE)) {
             AddReferenceCapped(found, "'%s' ref count++ (GetBitmap): now %d");
-            found->flags |= OV_BITMAP_FLAG_EXTRA_REFERENCE;
+            OVI_SetBitmapFlags(found, OV_BITMAP_FLAG_EXTRA_REFERENCE);
         }
         OVI_Unlock(OV_LOCK_GET_BITMAP);
-        int32_t wanted = mode | found->cache_mode;
-        if (!from_get || wanted != found->cache_mode) OV_SetBitmapCacheMode(found, wanted);
+        // Read once: another thread may be changing the mode under the bitmap's own lock.
+        const int32_t current = __atomic_load_n(&found->cache_mode, __ATOMIC_ACQUIRE);
+        int32_t wanted = mode | current;
+        if (!from_get || wanted != current) OV_SetBitmapCacheMode(found, wanted);
         return found;
     }
     if (mode == OV_CACHE_FIND_ONLY) {
@@ -88,12 +91,12 @@ ovBitmap* FindOrLoad(const char* name, int32_t mode, bool from_get) {
         OVI_Unlock(OV_LOCK_GET_BITMAP);
         return nullptr;
     }
-    bitmap->flags = OV_BITMAP_FLAG_RELOADABLE;
-    if (from_get) bitmap->flags |= OV_BITMAP_FLAG_EXTRA_REFERENCE;
-    if (std::strstr(name, "textures/")) bitmap->flags |= OV_BITMAP_FLAG_MIPMAP;
+    OVI_StoreBitmapFlags(bitmap, OV_BITMAP_FLAG_RELOADABLE);
+    if (from_get) OVI_SetBitmapFlags(bitmap, OV_BITMAP_FLAG_EXTRA_REFERENCE);
+    if (std::strstr(name, "textures/")) OVI_SetBitmapFlags(bitmap, OV_BITMAP_FLAG_MIPMAP);
     OVI_LockBitmap(bitmap);
     OVI_Unlock(OV_LOCK_GET_BITMAP);
-    bitmap->cache_mode = 0;
+    __atomic_store_n(&bitmap->cache_mode, uint8_t{0}, __ATOMIC_RELEASE);
     bitmap->pad_mode = OV_PAD_TRANSPARENT;
     if (mode != 0) {
         if (PrintingReferences()) ov->Log("'%s' ref count = 1", bitmap->name);
@@ -102,7 +105,7 @@ ovBitmap* FindOrLoad(const char* name, int32_t mode, bool from_get) {
         OV_SetBitmapFrame(bitmap, 0);
     } else {
         bitmap->reference_count = 0;
-        bitmap->flags &= ~OV_BITMAP_FLAG_EXTRA_REFERENCE;
+        OVI_ClearBitmapFlags(bitmap, OV_BITMAP_FLAG_EXTRA_REFERENCE);
         if (PrintingReferences()) ov->Log("'%s' ref count = 0 (CACHE_NOTHING)", bitmap->name);
         OVI_UnlockBitmap(bitmap);
     }
@@ -125,8 +128,8 @@ void FullRelease(ovBitmap* bitmap) {
     free(bitmap->source_name);
     bitmap->source_name = nullptr;
     bitmap->reference_count = 0;
-    bitmap->cache_mode = 0;
-    bitmap->flags = 0;
+    __atomic_store_n(&bitmap->cache_mode, uint8_t{0}, __ATOMIC_RELEASE);
+    OVI_StoreBitmapFlags(bitmap, 0);
     OVI_ForgetBitmapName(bitmap);
     OVI_UnlockBitmap(bitmap);
 }
@@ -168,17 +171,17 @@ ovBitmap* OV_CALL OV_LoadBitmap(const char* name, int32_t cache_mode) { return F
 
 void OV_CALL OV_SetBitmapCacheMode(ovBitmap* bitmap, int32_t mode) {
     if (!bitmap || !bitmap->name || Permanent(bitmap->name) || bitmap->duplicate_of) return;
-    if (mode == bitmap->cache_mode) return;
-    bool reloadable = (bitmap->flags & OV_BITMAP_FLAG_RELOADABLE) != 0;
+    if (mode == __atomic_load_n(&bitmap->cache_mode, __ATOMIC_ACQUIRE)) return;
+    bool reloadable = OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_RELOADABLE);
     if (!reloadable && !bitmap->pixels) {
         ov->LogLevel(OV_LOG_WARNING, "Bitmap '%s' not reloadable, can't change cache mode.", bitmap->name);
         return;
     }
     OVI_LockBitmap(bitmap);
     bool keeps_anything = (mode & (OV_CACHE_MEMORY | OV_CACHE_GPU)) != 0;
-    if (ovCore.flags.unlimited_memory && keeps_anything && !(bitmap->flags & OV_BITMAP_FLAG_EXTRA_REFERENCE)) {
+    if (ovCore.flags.unlimited_memory && keeps_anything && !OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_EXTRA_REFERENCE)) {
         OVI_Lock(OV_LOCK_GET_BITMAP);
-        bitmap->flags |= OV_BITMAP_FLAG_EXTRA_REFERENCE;
+        OVI_SetBitmapFlags(bitmap, OV_BITMAP_FLAG_EXTRA_REFERENCE);
         if (bitmap->reference_count < OV_BITMAP_REFERENCE_CAP) ++bitmap->reference_count;
         OVI_Unlock(OV_LOCK_GET_BITMAP);
     }
@@ -199,7 +202,7 @@ void OV_CALL OV_SetBitmapCacheMode(ovBitmap* bitmap, int32_t mode) {
         std::memset(&bitmap->hardware, 0, sizeof bitmap->hardware);
         bitmap->state = OV_BITMAP_STATE_NOT_LOADED;
     }
-    bitmap->cache_mode = static_cast<uint8_t>(mode);
+    __atomic_store_n(&bitmap->cache_mode, static_cast<uint8_t>(mode), __ATOMIC_RELEASE);
     OVI_UnlockBitmap(bitmap);
 }
 
@@ -221,7 +224,7 @@ void OV_CALL OV_ReleaseBitmap(ovBitmap* bitmap) {
         bitmap->reference_count = static_cast<int16_t>(count);
         if (PrintingReferences()) ov->Log("ReleaseBitmap: '%s' ref count--: now %d", bitmap->name, count);
         bool popups = !ov->HasFeature("DISABLE_REFERENCE_COUNT_ERROR_POPUPS");
-        if ((bitmap->flags & OV_BITMAP_FLAG_EXTRA_REFERENCE) && count == 0 && popups) {
+        if (OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_EXTRA_REFERENCE) && count == 0 && popups) {
             ov->ShowPopup(OV_LOG_WARNING,
                           "Releasing bitmap '%s' too many times: ref counting will get messed up. NOTE: bitmap has "
                           "been accessed using GetBitmap which increses ref count by 1 once.",
@@ -231,7 +234,7 @@ void OV_CALL OV_ReleaseBitmap(ovBitmap* bitmap) {
             OVI_Unlock(OV_LOCK_GET_BITMAP);
             return;
         }
-        if (count == 0 && (bitmap->flags & OV_BITMAP_FLAG_RELOADABLE)) {
+        if (count == 0 && OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_RELOADABLE)) {
             ov->Log("Hibernating bitmap '%s'..", bitmap->name);
             OVI_Unlock(OV_LOCK_GET_BITMAP);
             OV_SetBitmapCacheMode(bitmap, 0);
@@ -286,7 +289,7 @@ ovBitmap* OV_CALL OV_CreateBitmap(const char* name, int32_t width, int32_t heigh
     bitmap->width = bitmap->pixel_width = width;
     bitmap->height = bitmap->pixel_height = height;
     bitmap->pad_mode = OV_NO_PADDING;
-    if (std::strstr(name, "MIPMAP")) bitmap->flags |= OV_BITMAP_FLAG_MIPMAP;
+    if (std::strstr(name, "MIPMAP")) OVI_SetBitmapFlags(bitmap, OV_BITMAP_FLAG_MIPMAP);
     OVI_LockBitmap(bitmap);
     OVI_Unlock(OV_LOCK_GET_BITMAP);
     if (type == OV_BITMAP_MEMORY) {
@@ -302,7 +305,7 @@ ovBitmap* OV_CALL OV_CreateBitmap(const char* name, int32_t width, int32_t heigh
         }
         bitmap->cache_mode = OV_CACHE_MEMORY | OV_CACHE_GPU;
     } else {
-        bitmap->flags |= OV_BITMAP_FLAG_RENDER_TARGET;
+        OVI_SetBitmapFlags(bitmap, OV_BITMAP_FLAG_RENDER_TARGET);
         if (OVI_OnRendererThread()) {
             if (ovCore.renderer && ovCore.renderer_ready) OVI_CallRendererToCreateBitmap(bitmap);
         } else {
@@ -325,7 +328,7 @@ void OV_CALL OV_ResizeBitmap(ovBitmap* bitmap, int32_t width, int32_t height) {
                       bitmap->name ? bitmap->name : "null", width, height);
         return;
     }
-    bool render_target = (bitmap->flags & OV_BITMAP_FLAG_RENDER_TARGET) != 0 || bitmap->type != OV_BITMAP_MEMORY;
+    bool render_target = OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_RENDER_TARGET) || bitmap->type != OV_BITMAP_MEMORY;
     if (!render_target) {
         ovBitmap copy;
         std::memset(&copy, 0, sizeof copy);
@@ -377,7 +380,7 @@ void OV_CALL OV_RefreshBitmap(ovBitmap* bitmap) {
     }
     ovBitmapServices& services = OVI_BitmapServices();
     if (services.flush_draw_batcher) services.flush_draw_batcher();
-    if (bitmap->flags & OV_BITMAP_FLAG_RENDER_TARGET) {
+    if (OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_RENDER_TARGET)) {
         if (ovCore.renderer) ovCore.renderer->CopyRenderTargetToBitmapPixels(bitmap);
         return;
     }

@@ -9,6 +9,7 @@
 #include "render/renderer.h"
 #include "resources/bitmap_registry.h"
 #include "resources/upload_queue.h"
+#include "resources/bitmap_flags.h"
 
 namespace {
 // Straight to the program, not through the event queue: it redraws the target before it is used.
@@ -35,7 +36,7 @@ void OVI_RestoreGpuResources() {
     for (int32_t i = 0; i < OVI_BitmapPoolUsed(); ++i) {
         ovBitmap* bitmap = OVI_BitmapPoolRecord(i);
         if (!bitmap->name || bitmap->hardware.loaded) continue;
-        if (bitmap->flags & OV_BITMAP_FLAG_RENDER_TARGET) {
+        if (OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_RENDER_TARGET)) {
             OVI_CallRendererToCreateBitmap(bitmap);
             SendRenderTargetLost(bitmap);
             continue;
@@ -43,7 +44,7 @@ void OVI_RestoreGpuResources() {
         if (!(bitmap->cache_mode & OV_CACHE_GPU) || bitmap->name[0] == '!') continue;
         if (bitmap->pixels || bitmap->frames) {
             OVI_UploadBitmap(bitmap);
-        } else if (bitmap->flags & OV_BITMAP_FLAG_RELOADABLE) {
+        } else if (OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_RELOADABLE)) {
             int32_t mode = bitmap->cache_mode;
             OV_SetBitmapCacheMode(bitmap, 0);
             OV_SetBitmapCacheMode(bitmap, mode);

@@ -15,6 +15,7 @@
 #include "resources/bitmap_registry.h"
 #include "resources/bitmap_services.h"
 #include "threads/threads.h"
+#include "resources/bitmap_flags.h"
 
 namespace {
 
@@ -315,7 +316,7 @@ void OVI_ProcessResourceQueue() {
             // A record freed after the copy was taken: nothing left to upload.
         } else {
             OVI_LockBitmap(bitmap);
-            if (bitmap->flags & OV_BITMAP_FLAG_RENDER_TARGET) {
+            if (OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_RENDER_TARGET)) {
                 if (ovCore.renderer && ovCore.renderer_ready) {
                     if (bitmap->hardware.loaded) OVI_CallRendererToFreeBitmap(&bitmap->hardware);
                     OVI_CallRendererToCreateBitmap(bitmap);

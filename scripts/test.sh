@@ -39,7 +39,9 @@ for fuzzer in "$repo"/build/fuzz/fuzz/*_fuzzer; do
   corpus="$repo/fuzz/corpus/${name%_fuzzer}"
   mkdir -p "$repo/build/fuzz/work/$name"
   echo "-- $name"
-  "$fuzzer" -max_total_time="${ORVEK_FUZZ_SECONDS:-20}" -print_final_stats=0 "$repo/build/fuzz/work/$name" \
+  # The malloc limit turns an allocation a hostile input should never cause into a failure.
+  "$fuzzer" -max_total_time="${ORVEK_FUZZ_SECONDS:-20}" -malloc_limit_mb="${ORVEK_FUZZ_MALLOC_MB:-1024}" \
+    -print_final_stats=0 "$repo/build/fuzz/work/$name" \
     $( [ -d "$corpus" ] && echo "$corpus" ) >"$repo/build/fuzz/work/$name.log" 2>&1 \
     || { tail -40 "$repo/build/fuzz/work/$name.log"; status=1; }
 done

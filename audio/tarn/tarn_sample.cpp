@@ -107,6 +107,9 @@ void AddPlayListItem(const char* name, void* context) {
 
 }  // namespace
 
+constexpr uint32_t kLowestWavRate = 1000;
+constexpr uint32_t kHighestWavRate = 384000;
+
 bool TARN_ReadWav(tarnSample* sample, const uint8_t* bytes, int32_t size) {
     const char* name = sample->name;
     uint8_t header[kWavHeaderBytes] = {};
@@ -144,6 +147,19 @@ bool TARN_ReadWav(tarnSample* sample, const uint8_t* bytes, int32_t size) {
         ov->ShowPopup(OV_LOG_WARNING, "Bad format TARN LoadSampleWAV '%s': Channel count 0 is not valid.", name);
         return false;
     }
+    // The mixer's voices hold one or two channels, and a rate far outside what sound cards play (a
+    // damaged header) would mix as silence or as noise: both are refused with the reason.
+    if (channels > 2) {
+        ov->ShowPopup(OV_LOG_WARNING, "Bad format TARN LoadSampleWAV '%s': Channel count %d is not 1 or 2.", name, channels);
+        return false;
+    }
+    const uint32_t rate = ReadU32(h + 28) / 2u / static_cast<uint32_t>(channels);
+    if (rate < kLowestWavRate || rate > kHighestWavRate) {
+        ov->ShowPopup(OV_LOG_WARNING, "Bad format TARN LoadSampleWAV '%s': Sample rate %u Hz is outside %u to %u Hz.", name,
+                      static_cast<unsigned>(rate), static_cast<unsigned>(kLowestWavRate),
+                      static_cast<unsigned>(kHighestWavRate));
+        return false;
+    }
     // The data size is the file's claim: never more than the bytes present, in whole frames.
     uint32_t claimed = ReadU32(h + 40);
     uint32_t present = static_cast<uint32_t>(size - kWavHeaderBytes);
@@ -156,7 +172,7 @@ bool TARN_ReadWav(tarnSample* sample, const uint8_t* bytes, int32_t size) {
     sample->kind = TARN_PCM;
     sample->channels = channels;
     sample->bits = 16;
-    sample->rate = static_cast<int32_t>(ReadU32(h + 28) / 2u / static_cast<uint32_t>(channels));
+    sample->rate = static_cast<int32_t>(rate);
     sample->data = data;
     sample->data_size = static_cast<int32_t>(data_size);
     return true;

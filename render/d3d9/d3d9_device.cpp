@@ -9,6 +9,7 @@
 #include "platform/win32/window_frame.h"
 #include "render/screenshot.h"
 #include "resources/bitmap_registry.h"
+#include "resources/bitmap_flags.h"
 
 namespace {
 
@@ -333,7 +334,7 @@ bool RendImpD3D9::SetColorTarget(ovBitmap* bitmap) {
     if (!ready_) return false;
     current_target_ = bitmap;
     if (!bitmap) return SUCCEEDED(device_->SetRenderTarget(0, default_color_));
-    if (!(bitmap->flags & OV_BITMAP_FLAG_RENDER_TARGET) || !bitmap->hardware.texture) return false;
+    if (!OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_RENDER_TARGET) || !bitmap->hardware.texture) return false;
     if (bitmap->type < OV_BITMAP_RENDER_TARGET || bitmap->type > OV_BITMAP_RENDER_TARGET_FLOAT) return false;
     IDirect3DSurface9* surface = nullptr;
     auto* texture = static_cast<IDirect3DTexture9*>(bitmap->hardware.texture);
@@ -346,7 +347,7 @@ bool RendImpD3D9::SetColorTarget(ovBitmap* bitmap) {
 bool RendImpD3D9::SetDepthTarget(ovBitmap* bitmap) {
     if (!ready_) return false;
     if (!bitmap) return SUCCEEDED(device_->SetDepthStencilSurface(default_depth_));
-    if (!(bitmap->flags & OV_BITMAP_FLAG_RENDER_TARGET) || !bitmap->hardware.texture) return false;
+    if (!OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_RENDER_TARGET) || !bitmap->hardware.texture) return false;
     if (bitmap->type != OV_BITMAP_DEPTH_TARGET) return false;
     IDirect3DSurface9* surface = nullptr;
     auto* texture = static_cast<IDirect3DTexture9*>(bitmap->hardware.texture);
@@ -388,7 +389,7 @@ bool RendImpD3D9::ResetDevice() {
     // Render-target textures live in the default pool and must go before the reset.
     for (int32_t i = 0; i < OVI_BitmapPoolUsed(); ++i) {
         ovBitmap* bitmap = OVI_BitmapPoolRecord(i);
-        if (bitmap->name && (bitmap->flags & OV_BITMAP_FLAG_RENDER_TARGET) && bitmap->hardware.loaded) {
+        if (bitmap->name && OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_RENDER_TARGET) && bitmap->hardware.loaded) {
             FreeBitmapTexture(&bitmap->hardware);
         }
     }
@@ -435,7 +436,7 @@ bool RendImpD3D9::ResetDevice() {
     std::vector<ovBitmap*> regenerated;
     for (int32_t i = 0; i < OVI_BitmapPoolUsed(); ++i) {
         ovBitmap* bitmap = OVI_BitmapPoolRecord(i);
-        if (!bitmap->name || !(bitmap->flags & OV_BITMAP_FLAG_RENDER_TARGET)) continue;
+        if (!bitmap->name || !OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_RENDER_TARGET)) continue;
         if (bitmap->type < OV_BITMAP_RENDER_TARGET || bitmap->type > OV_BITMAP_DEPTH_TARGET) continue;
         if (CreateBitmapTexture(bitmap)) regenerated.push_back(bitmap);
     }

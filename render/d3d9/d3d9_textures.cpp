@@ -7,6 +7,7 @@
 
 #include "image/image_loader.h"
 #include "resources/bitmap_packer.h"
+#include "resources/bitmap_flags.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ bool RendImpD3D9::CreateBitmapTexture(ovBitmap* bitmap) {
         height = OVI_NextPowerOfTwo(height);
     }
     DWORD usage = type == OV_BITMAP_DEPTH_TARGET ? D3DUSAGE_DEPTHSTENCIL : D3DUSAGE_RENDERTARGET;
-    if (bitmap->flags & OV_BITMAP_FLAG_MIPMAP) usage |= D3DUSAGE_AUTOGENMIPMAP;
+    if (OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_MIPMAP)) usage |= D3DUSAGE_AUTOGENMIPMAP;
     IDirect3DTexture9* texture = nullptr;
     HRESULT result = device_->CreateTexture(static_cast<UINT>(width), static_cast<UINT>(height), 1, usage,
                                             RenderTargetFormat(type), D3DPOOL_DEFAULT, &texture, nullptr);
@@ -50,7 +51,7 @@ bool RendImpD3D9::CreateBitmapTexture(ovBitmap* bitmap) {
         }
         return false;
     }
-    bitmap->flags |= OV_BITMAP_FLAG_RENDER_TARGET;
+    OVI_SetBitmapFlags(bitmap, OV_BITMAP_FLAG_RENDER_TARGET);
     bitmap->hardware.texture_width = width;
     bitmap->hardware.texture_height = height;
     bitmap->hardware.texture = texture;
@@ -67,7 +68,7 @@ bool RendImpD3D9::LoadBitmapTexture(ovBitmap* bitmap) {
     BitmapPacker packer;
     packer.BeginPacking(bitmap);
     if (packer.texture_width <= 0 || packer.texture_height <= 0) return false;
-    DWORD usage = (bitmap->flags & OV_BITMAP_FLAG_MIPMAP) ? D3DUSAGE_AUTOGENMIPMAP : 0;
+    DWORD usage = OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_MIPMAP) ? D3DUSAGE_AUTOGENMIPMAP : 0;
     IDirect3DTexture9* texture = nullptr;
     HRESULT result = device_->CreateTexture(static_cast<UINT>(packer.texture_width),
                                             static_cast<UINT>(packer.texture_height), 1, usage, D3DFMT_A8R8G8B8,
@@ -97,7 +98,7 @@ bool RendImpD3D9::LoadBitmapTexture(ovBitmap* bitmap) {
         texture->Release();
         return false;
     }
-    bitmap->flags &= ~OV_BITMAP_FLAG_RENDER_TARGET;
+    OVI_ClearBitmapFlags(bitmap, OV_BITMAP_FLAG_RENDER_TARGET);
     bitmap->hardware.texture = texture;
     bitmap->hardware.loaded = 1;
     return true;
@@ -125,7 +126,7 @@ void RendImpD3D9::FreeBitmapTexture(ovBitmapHardwareData* hardware) {
 
 bool RendImpD3D9::CopyRenderTargetToBitmapPixels(ovBitmap* bitmap) {
     if (!ready_ || !bitmap || !bitmap->hardware.loaded || !bitmap->hardware.texture) return false;
-    if (!(bitmap->flags & OV_BITMAP_FLAG_RENDER_TARGET)) return false;
+    if (!OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_RENDER_TARGET)) return false;
     if (bitmap->type < OV_BITMAP_RENDER_TARGET || bitmap->type > OV_BITMAP_RENDER_TARGET_ALPHA) return false;
     auto* texture = static_cast<IDirect3DTexture9*>(bitmap->hardware.texture);
     const int32_t texture_width = bitmap->hardware.texture_width;

@@ -42,3 +42,15 @@ orvek_e2e(config_no_variant --program $<TARGET_FILE:test_prog_good> --res ${CMAK
 orvek_e2e(config_missing_prog_xml --program $<TARGET_FILE:test_prog_good> --exit 0
   --expect "[POPUP] Cannot find prog.xml. It should be located in res://."
   --expect "Initializing Program ''..")
+
+# A prog.xml saved with a UTF-8 byte-order mark reads like any other.
+orvek_e2e(config_prog_xml_with_byte_order_mark --program $<TARGET_FILE:test_prog_good>
+  --res ${CMAKE_CURRENT_LIST_DIR}/config_res_bom --exit 0
+  --expect "Initializing Program 'Saved With A Mark'.."
+  --absent "Cannot read prog.xml")
+
+# A prog.xml cut short is reported with the reader's message, like a missing one.
+orvek_e2e(config_damaged_prog_xml --program $<TARGET_FILE:test_prog_good>
+  --res ${CMAKE_CURRENT_LIST_DIR}/config_res_damaged --exit 0
+  --expect "[POPUP] Cannot read prog.xml in res://: DataManager: XML database needs to end with root block closing. 'res://prog.xml' is invalid."
+  --absent "Initializing Program 'Cut Short'")

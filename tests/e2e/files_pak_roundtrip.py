@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Packs a folder tree with the package tool, lists and extracts it again, and compares every file
 byte for byte; also checks that the tool refuses a package whose entry names leave the target
-folder, and (with --fixture) that packing a folder reproduces a committed package exactly.
+folder or whose extraction would pass through a symbolic link, and (with --fixture) that packing a folder reproduces a committed package exactly.
 
     files_pak_roundtrip.py --tool TOOL [--wine WRAPPER] [--fixture SOURCE_FOLDER PACKAGE]...
 """
@@ -88,6 +88,29 @@ def main():
         result = run(args, "extract", hostile, inside)
         if result.returncode == 0 or os.path.exists(os.path.join(work, "inside", "escaped.txt")):
             failures.append("an entry named ../escaped.txt was extracted")
+        # A symbolic link already in the target folder, to a file or a folder outside it, is never
+        # written through (the host's links; Windows builds run without them).
+        if not args.wine:
+            outside = os.path.join(work, "outside")
+            os.makedirs(os.path.join(outside, "ui"))
+            victim = os.path.join(outside, "victim.txt")
+            with open(victim, "wb") as handle:
+                handle.write(b"keep")
+            for link_name, link_target in (("readme.txt", victim), ("ui", os.path.join(outside, "ui"))):
+                linked = os.path.join(work, "linked-" + link_name)
+                os.makedirs(linked)
+                os.symlink(link_target, os.path.join(linked, link_name))
+                result = run(args, "extract", package, linked)
+                if result.returncode == 0 or "symbolic link" not in result.stderr:
+                    failures.append("extract wrote through the link %s: %s" % (link_name, result.stderr))
+            with open(victim, "rb") as handle:
+                if handle.read() != b"keep":
+                    failures.append("a file outside the target folder was overwritten through a link")
+            if os.listdir(os.path.join(outside, "ui")):
+                failures.append("a folder outside the target folder was written into through a link")
+            # Extracting again over plain files replaces them.
+            if run(args, "extract", package, target).returncode != 0:
+                failures.append("extracting over an earlier extraction failed")
         broken = os.path.join(work, "broken.pak")
         with open(package, "rb") as handle:
             data = handle.read()

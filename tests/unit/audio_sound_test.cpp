@@ -2,8 +2,12 @@
 // test sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "audio/sound_internal.h"
 #include "core/api_slots.h"
@@ -165,6 +169,34 @@ TEST_F(SoundTest, ReferenceCountsHibernationAndWakingUp) {
     EXPECT_EQ(permanent->reference_count, 1);
 }
 
+// Threads releasing one sound more often than it was acquired: the sample is freed once, later
+// releases are ignored with a warning, with and without reference counting.
+TEST_F(SoundTest, OverReleaseFromThreadsFreesTheSampleOnce) {
+    for (bool counting : {true, false}) {
+        ovCore.flags.reference_counting = counting;
+        for (int round = 0; round < 50; ++round) {
+            implementation_.frees.clear();
+            ovSound* sound = OV_LoadSound("sfx/hit");
+            ASSERT_NE(sound, nullptr);
+            std::atomic<int> waiting{4};
+            std::vector<std::thread> threads;
+            for (int t = 0; t < 4; ++t) {
+                threads.emplace_back([&] {
+                    --waiting;
+                    while (waiting.load() > 0) {
+                    }
+                    OV_ReleaseSound(sound);
+                });
+            }
+            for (std::thread& thread : threads) thread.join();
+            ASSERT_EQ(implementation_.frees, (std::vector<std::string>{"sfx/hit"})) << counting << " round " << round;
+            EXPECT_EQ(sound->reference_count, 0);
+        }
+        if (counting) EXPECT_TRUE(Contains(Popups(), "Sound 'sfx/hit' reference count less than zero."));
+    }
+    ovCore.flags.reference_counting = true;
+}
+
 TEST_F(SoundTest, CountsAreCappedAndThePoolHas512Records) {
     ovSound* sound = OV_LoadSound("sfx/hit");
     for (int32_t i = 0; i < 4100; ++i) OV_LoadSound("sfx/hit");
@@ -250,7 +282,14 @@ TEST_F(SoundTest, FinishedChannelsAreReclaimedWhenTheTableIsFull) {
         ASSERT_NE(handles.back(), 0);
     }
     EXPECT_EQ(OVI_ChannelsUsed(), 256);
-    EXPECT_EQ(OV_PlaySound(OV_GetSound("sfx/hit2"), 1, 0, 1), 0);  // full, nothing finished
+    // Full, nothing finished: refused with one log line however often it is asked (every frame).
+    LogLines().clear();
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(OV_PlaySound(OV_GetSound("sfx/hit2"), 1, 0, 1), 0);
+        EXPECT_EQ(OV_PlaySoundEx(OV_GetSound("sfx/hit2"), 1, 0, 1, true, 0.5f), 0);
+    }
+    const std::string full = "Sound 'sfx/hit2' not played: all 256 sound channels are in use.";
+    EXPECT_EQ(std::count(LogLines().begin(), LogLines().end(), full), 1);
     OV_StopChannel(handles[5]);
     EXPECT_EQ(OVI_ChannelsUsed(), 255);
     ovChannel channel = OV_PlaySound(OV_GetSound("sfx/hit2"), 1, 0, 1);

@@ -80,7 +80,12 @@ TEST_F(TarnTest, StereoSamplesTakeOnlyStereoVoices) {
     int32_t id = TARN_Play(mono, 1, 0, 1, true);
     ASSERT_NE(id, 0);
     EXPECT_EQ(Voice(id)->channels, 1);
-    tarnSample* surround = Pcm(4, Ramp(4000));
+    // More than two channels are refused when the file is read, with the reason; the empty sample
+    // then plays on no voice.
+    tarnSample* surround = TARN_LoadSample("surround", TARN_LOAD_WITHOUT_FILE);
+    samples_.push_back(surround);
+    std::vector<uint8_t> wav = MakeWav(4, kRate, Ramp(4000));
+    EXPECT_FALSE(TARN_ReadWav(surround, wav.data(), static_cast<int32_t>(wav.size())));
     EXPECT_EQ(TARN_Play(surround, 1, 0, 1, false), 0);
 }
 
@@ -318,6 +323,13 @@ TEST(TarnWav, HeaderChecksAndHostileSizes) {
     std::vector<uint8_t> no_channels = good;
     no_channels[22] = 0;
     cases.push_back({"no channels", no_channels, "Channel count 0 is not valid."});
+    cases.push_back({"nine channels", MakeWav(9, kRate, Ramp(900)),
+                     "Bad format TARN LoadSampleWAV 'w': Channel count 9 is not 1 or 2."});
+    cases.push_back({"0 Hz", MakeWav(2, 0, Ramp(400)), "Bad format TARN LoadSampleWAV 'w': Sample rate 0 Hz is outside 1000 to 384000 Hz."});
+    std::vector<uint8_t> gigahertz = good;  // 4 GB a second
+    gigahertz[28] = gigahertz[29] = gigahertz[30] = gigahertz[31] = 0xff;
+    cases.push_back({"4 GHz", gigahertz, "Sample rate 1073741823 Hz is outside 1000 to 384000 Hz."});
+    cases.push_back({"8 kHz mono", MakeWav(1, 8000, Ramp(400)), nullptr});
     cases.push_back({"truncated header", std::vector<uint8_t>(good.begin(), good.begin() + 20),
                      "shorter than its header"});
     cases.push_back({"empty", {}, "Header '?" "?" "?" "?' is not RIFF as expected."});

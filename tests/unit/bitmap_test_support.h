@@ -103,7 +103,11 @@ inline std::vector<std::string>& OpenedNames() {
 }
 inline ovFileHandle* OV_CALL FakeOpenFile(const char* name, const char* mode) {
     if (!name) return nullptr;
-    OpenedNames().push_back(name);
+    {
+        static std::mutex names_mutex;  // worker threads open files too
+        std::lock_guard<std::mutex> lock(names_mutex);
+        OpenedNames().push_back(name);
+    }
     std::string path = FileRoot() + name;
     FILE* file = std::fopen(path.c_str(), mode && mode[0] == 'w' ? "wb" : "rb");
     if (!file) return nullptr;

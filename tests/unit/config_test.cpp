@@ -107,17 +107,22 @@ TEST_F(Configuration, FrameLimits) {
     struct Case {
         const char* value;
         int32_t milliseconds;
-        bool warns;
+        const char* warning;  // what the warning says happened, or null for none
     } cases[] = {
-        {"60", 16, false}, {"30", 31, false}, {"0", 500, false},  {"-1", 1000, false},
-        {"-2", 0, true},   {"-7", 0, true},   {"nan", 0, true},   {"1e9", 0, false},
+        {"60", 16, nullptr},       {"30", 31, nullptr},        {"0", 500, nullptr},  {"-1", 1000, nullptr},
+        {"-2", 0, "ignored"},      {"-7", 0, "ignored"},       {"nan", 0, "ignored"}, {"1e9", 0, nullptr},
+        {"-1.5", 1000, "clamped"}, {"-1.999", 1000, "clamped"}, {"-1.9999999999", 1000, "clamped"},
     };
     for (const Case& c : cases) {
         fakes.log_lines.clear();
         memset(&ovCore.engine_descriptor, 0, sizeof ovCore.engine_descriptor);
         Read(ProgXml(std::string("fps_limit=\"") + c.value + "\""));
         EXPECT_EQ(ovCore.engine_descriptor.parameters.minimum_frame_time, c.milliseconds) << c.value;
-        EXPECT_EQ(fakes.LogContains("fps_limit '" + std::string(c.value) + "' ignored"), c.warns) << c.value;
+        const std::string said = "fps_limit '" + std::string(c.value) + "' ";
+        EXPECT_EQ(fakes.LogContains(said), c.warning != nullptr) << c.value;
+        if (c.warning) {
+            EXPECT_TRUE(fakes.LogContains(said + c.warning)) << c.value;
+        }
     }
 }
 
@@ -173,6 +178,28 @@ TEST_F(Configuration, DeveloperXmlOverridesProgXml) {
     EXPECT_STREQ(ovConfig.developer_packages, "dev-tools");
     EXPECT_STREQ(ovConfig.input_library, "ii_pad.dll");
     EXPECT_STREQ(ovConfig.sound_library, "si_mix.dll");
+}
+
+TEST_F(Configuration, ImpossibleForcedResolutionsAreIgnoredWithAWarning) {
+    struct Case {
+        const char* value;
+        bool forced;
+    } cases[] = {{"100000x100000", false}, {"0x600", false}, {"-800x600", false}, {"800", false},
+                 {"16385x100", false},     {"16384x16384", true}, {"1x1", true}};
+    for (const Case& c : cases) {
+        fakes.log_lines.clear();
+        OVI_ResetConfiguration();
+        ovCore.forced_width = ovCore.forced_height = 0;
+        memset(&ovCore.engine_descriptor, 0, sizeof ovCore.engine_descriptor);
+        Read(ProgXml(""), "<?xml version=\"1.0\"?>\n<root><array id=\"PARAMETERS\">" +
+                              Node("DEVELOPER", std::string("force_resolution=\"") + c.value + "\"") + "</array></root>");
+        EXPECT_EQ(ovConfig.resolution_forced, c.forced) << c.value;
+        EXPECT_EQ(ovCore.forced_width != 0, c.forced) << c.value;
+        EXPECT_EQ(fakes.LogContains("developer.xml: force_resolution '" + std::string(c.value) +
+                                    "' ignored: each side needs to be 1 to 16384 pixels."),
+                  !c.forced)
+            << c.value;
+    }
 }
 
 TEST_F(Configuration, VariantChoiceAndMissingVariant) {
@@ -438,6 +465,44 @@ TEST_F(Configuration, DuplicateCheckOfDeveloperMode) {
     EXPECT_TRUE(fakes.PopupContains("Array 'VARIANTS' contains two nodes with id 'WINDOWS'."));
     EXPECT_TRUE(fakes.PopupContains("Array 'null' contains two nodes with id 'x'."));
     EXPECT_TRUE(fakes.PopupContains("Node 'WINDOWS' contains duplicate parameters with id 'a'."));
+
+    // 600 nodes with one id and one node with 500 equal parameters: each name is reported once.
+    std::string nodes, attributes;
+    for (int i = 0; i < 600; ++i) nodes += Node("same", "");
+    for (int i = 0; i < 500; ++i) attributes += " p=\"" + std::to_string(i) + "\"";
+    Read("<?xml version=\"1.0\"?>\n<root><array id=\"A\">" + nodes + Node("many", attributes) + "</array></root>");
+    fakes.popups.clear();
+    OVI_CheckConfigurationDuplicates();
+    EXPECT_EQ(fakes.popups, (std::vector<std::string>{"Array 'A' contains two nodes with id 'same'.",
+                                                       "Node 'many' contains duplicate parameters with id 'p'."}));
+}
+
+TEST_F(Configuration, DamagedProgXmlIsReportedLikeAMissingOne) {
+    struct Case {
+        std::string prog;
+        const char* dialog;  // the start of the ERROR popup, or null when the file reads
+    } cases[] = {
+        {"\xEF\xBB\xBF" + ProgXml("program_id=\"bom\""), nullptr},
+        {ProgXml("program_id=\"cut\"").substr(0, 90), "Cannot read prog.xml in res://: DataManager: "},
+        {"\xFF\xFE<\x00?\x00x\x00m\x00l", "Cannot read prog.xml in res://: First non-whitespace char"},
+        {std::string("\x7f\x45\x4c\x46garbage"), "Cannot read prog.xml in res://: First non-whitespace char"},
+        {"<?xml?><root><array id=\"PARAMETERS\"><node id=\"APPLICATION\" program_id=\"" + std::string(20000, 'x') + "\"/>"
+         "</array></root>", "Cannot read prog.xml in res://: "},
+        {"<?xml?><root><array><array><array></array></array></array></root>", "Cannot read prog.xml in res://: DataManager: array nested"},
+    };
+    for (const Case& c : cases) {
+        g_dialogs.clear();
+        memset(&ovCore.engine_descriptor, 0, sizeof ovCore.engine_descriptor);
+        Read(c.prog);
+        if (!c.dialog) {
+            EXPECT_TRUE(g_dialogs.empty()) << c.prog;
+            EXPECT_STREQ(ovCore.engine_descriptor.id, "bom");
+            continue;
+        }
+        ASSERT_EQ(g_dialogs.size(), 1u) << c.prog;
+        EXPECT_EQ(g_dialogs[0].rfind(c.dialog, 0), 0u) << g_dialogs[0];
+        EXPECT_TRUE(g_exit_codes.empty());
+    }
 }
 
 TEST(ConfigurationTables, PlatformsSizeClassesAndFormats) {

@@ -157,8 +157,12 @@ TEST(XmlReader, DeclarationChecks) {
         bool loads;
         std::string popup;
     } cases[] = {
-        {"\xEF\xBB\xBF<?xml?><a/>", false,
+        {"\xEF\xBB\xBF<?xml?><a/>", true, ""},  // a UTF-8 byte-order mark is skipped
+        {"\xEF\xBB\xBF \r\n<?xml?><a/>", true, ""},
+        {" \xEF\xBB\xBF<?xml?><a/>", false,
          "First non-whitespace char in XML document needs to be '<'. First char in 'FromMem' is #239"},
+        {"\xFF\xFE<?xml?><a/>", false,  // UTF-16
+         "First non-whitespace char in XML document needs to be '<'. First char in 'FromMem' is #255"},
         {"<", false, ""},  // shorter than 4 bytes: refused before the check
         {"<   ", false, "XML document needs to start with line like <?xml versions=... ?>. File 'FromMem' doesn't."},
         {"<?x>", false, "XML document needs to start with line like"},

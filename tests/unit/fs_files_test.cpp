@@ -162,6 +162,39 @@ TEST_F(Files, DirectoriesDeleteAndRemove) {
     EXPECT_TRUE(stdfs::is_directory(Path("user/saves")));
 }
 
+// Every refusal of a file or folder operation leaves one log line with its reason.
+TEST_F(Files, RefusalsSayWhyInTheLog) {
+    Recorder recorder;
+    struct Case {
+        const char* what;
+        bool (*call)();
+        const char* logged;
+    } cases[] = {
+        {"device name", [] { return OV_DeleteFile("user://nul.txt"); },
+         "OV_DeleteFile: 'user://nul.txt' refused: it needs a prefix like user:// and a valid file name."},
+        {"no prefix", [] { return OV_DeleteFile("saves/a.sav"); }, "OV_DeleteFile: 'saves/a.sav' refused:"},
+        {"unset folder", [] { return OV_DeleteFile("ugc://a.sav"); },
+         "OV_DeleteFile: 'ugc://a.sav' refused: its prefix has no folder on this machine."},
+        {"missing file", [] { return OV_DeleteFile("user://missing.sav"); },
+         "OV_DeleteFile: 'user://missing.sav' not deleted: missing, a folder or in use."},
+        {"folder outside", [] { return OV_RemoveDirectory("user://../up", false); }, "OV_RemoveDirectory: 'user://../up' refused:"},
+        {"missing folder", [] { return OV_RemoveDirectory("user://nothing", false); },
+         "OV_RemoveDirectory: 'user://nothing' not removed: missing, not empty or in use."},
+        {"make device", [] { return OV_CreateDirectory("user://com1/saves"); }, "OV_CreateDirectory: 'user://com1/saves' refused:"},
+        {"write into a missing folder", [] { return OV_OpenFile("user://no/such/folder/a.sav", "w") != nullptr; },
+         "OV_OpenFile: 'user://no/such/folder/a.sav' (mode 'wb') not opened: "},
+    };
+    for (const Case& c : cases) {
+        recorder.Clear();
+        EXPECT_FALSE(c.call()) << c.what;
+        EXPECT_EQ(recorder.Logged(c.logged), 1) << c.what;
+    }
+    // Reading a file that is not there is an ordinary answer: nothing is logged.
+    recorder.Clear();
+    EXPECT_EQ(OV_OpenFile("user://missing.sav", "r"), nullptr);
+    EXPECT_EQ(recorder.Logged("not opened"), 0);
+}
+
 TEST(FilePatterns, Matching) {
     struct {
         const char* name;

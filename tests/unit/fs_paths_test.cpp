@@ -66,6 +66,12 @@ TEST(FileNames, Rule) {
         {"/ui/a.png", false},              {"res://a/../b", false},    {"ui/..hidden", false},
         {"ui\\a.png", false},              {"foo://a.png", false},     {"ui/a,b.png", false},
         {"res://a:b", false},              {"ui/\xc3\xa9.png", false}, {"", true},
+        // Windows device names in any component, any case, with any extension.
+        {"res://nul.txt", false},          {"user://aux.txt", false},  {"com1.txt", false},
+        {"user://saves/CON", false},       {"user://prn/x.sav", false}, {"user://LPT9.dat.bak", false},
+        {"user://nul .txt", false},        {"user://Com7", false},
+        {"user://null.txt", true},         {"user://com10.txt", true}, {"user://com0.txt", true},
+        {"user://console.txt", true},      {"user://my_aux.txt", true}, {"user://lpt.txt", true},
     };
     for (const auto& c : cases) EXPECT_EQ(OVI_IsValidFileName(c.name), c.valid) << c.name;
     EXPECT_FALSE(OVI_IsValidFileName(nullptr));

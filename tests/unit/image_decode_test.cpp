@@ -2,6 +2,8 @@
 // generating script (TGA) gives; bad input; saving and loading back.
 #include "tests/unit/bitmap_test_support.h"
 
+#include <zlib.h>
+
 #include <cmath>
 
 namespace {
@@ -182,6 +184,104 @@ TEST_F(BitmapTest, HostileHeadersAreRefusedBeforeAllocating) {
     const uint8_t not_jpeg[] = {0xff, 0xd8, 0xff, 0x00, 0x01};
     EXPECT_FALSE(OVI_DecodeJpeg(&bitmap, not_jpeg, sizeof not_jpeg, "bad.jpg"));
     EXPECT_TRUE(Logged("Load JPG - setjmp failed for 'bad.jpg'."));
+}
+
+// A PNG chunk: length, type, data and the CRC over type and data.
+void AppendChunk(std::vector<uint8_t>* png, const char* type, const std::vector<uint8_t>& data,
+                 uint32_t declared_length) {
+    auto put32 = [png](uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) png->push_back(static_cast<uint8_t>(value >> shift));
+    };
+    put32(declared_length);
+    size_t start = png->size();
+    png->insert(png->end(), type, type + 4);
+    png->insert(png->end(), data.begin(), data.end());
+    put32(static_cast<uint32_t>(crc32(0, png->data() + start, static_cast<uInt>(png->size() - start))));
+}
+
+std::vector<uint8_t> Deflated(const std::vector<uint8_t>& zeros) {
+    uLongf packed_size = compressBound(static_cast<uLong>(zeros.size()));
+    std::vector<uint8_t> packed(packed_size);
+    compress2(packed.data(), &packed_size, zeros.data(), static_cast<uLong>(zeros.size()), 9);
+    packed.resize(packed_size);
+    return packed;
+}
+
+// A 1 x 1 grey PNG with the given chunk before its image data.
+std::vector<uint8_t> PngWithChunk(const char* type, const std::vector<uint8_t>& data, uint32_t declared_length) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+    AppendChunk(&png, "IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 0, 0, 0, 0}, 13);
+    AppendChunk(&png, type, data, declared_length);
+    std::vector<uint8_t> pixel = Deflated({0, 0});  // filter byte and one grey byte
+    AppendChunk(&png, "IDAT", pixel, static_cast<uint32_t>(pixel.size()));
+    AppendChunk(&png, "IEND", {}, 0);
+    return png;
+}
+
+TEST_F(BitmapTest, HugeDeclaredSizesAndAncillaryChunksAreRefusedBeforeAllocating) {
+    // A JPEG whose frame header claims 65500 x 65500 pixels (17 GB of pixels) fails at once, with
+    // the file and its size in the log; so does one just over the pixel limit.
+    std::vector<uint8_t> jpeg = bitmap_test::ReadNativeFile(bitmap_test::FixtureFolder() + "baseline.jpg");
+    size_t frame = 2;
+    while (frame + 9 < jpeg.size() && !(jpeg[frame] == 0xff && (jpeg[frame + 1] & 0xf0) == 0xc0 &&
+                                        jpeg[frame + 1] != 0xc4 && jpeg[frame + 1] != 0xc8 && jpeg[frame + 1] != 0xcc)) {
+        ++frame;
+    }
+    ASSERT_LT(frame + 9, jpeg.size());
+    struct SizeCase {
+        uint16_t width, height;
+        const char* logged;
+    };
+    const SizeCase sizes[] = {{65500, 65500, "Image 'huge.jpg' declares 65500x65500 pixels, more than the limit of 67108864 pixels (256 MiB)"},
+                              {8193, 8192, "Image 'huge.jpg' declares 8193x8192 pixels"}};
+    for (const SizeCase& size : sizes) {
+        std::vector<uint8_t> hostile = jpeg;
+        hostile[frame + 5] = static_cast<uint8_t>(size.height >> 8);
+        hostile[frame + 6] = static_cast<uint8_t>(size.height);
+        hostile[frame + 7] = static_cast<uint8_t>(size.width >> 8);
+        hostile[frame + 8] = static_cast<uint8_t>(size.width);
+        Clear();
+        ovBitmap bitmap{};
+        EXPECT_FALSE(OVI_DecodeJpeg(&bitmap, hostile.data(), hostile.size(), "huge.jpg"));
+        EXPECT_EQ(bitmap.pixels, nullptr);
+        EXPECT_TRUE(Logged(size.logged)) << AllLines();
+    }
+    EXPECT_FALSE(OVI_ImageSizeAllowed(8193, 8192));
+    EXPECT_TRUE(OVI_ImageSizeAllowed(8192, 8192));
+
+    // A 57-byte PNG whose text chunk declares a gigabyte, text and a colour profile that inflate to
+    // 2 MiB: libpng allocates nothing large for any of them (it used to take the gigabyte).
+    struct ChunkCase {
+        const char* type;
+        std::vector<uint8_t> data;
+        uint32_t declared_length;
+        bool loads;
+    };
+    std::vector<uint8_t> text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+    std::vector<uint8_t> profile = {'p', 0, 0};
+    std::vector<uint8_t> inflating = Deflated(std::vector<uint8_t>(size_t{2} << 20, 0));
+    text.insert(text.end(), inflating.begin(), inflating.end());
+    // A 2 MiB colour profile (its header holds its length).
+    std::vector<uint8_t> whole_profile(size_t{2} << 20, 0);
+    whole_profile[1] = 0x20;
+    std::vector<uint8_t> packed_profile = Deflated(whole_profile);
+    profile.insert(profile.end(), packed_profile.begin(), packed_profile.end());
+    const ChunkCase chunks[] = {
+        {"tEXt", {'a', 0, 'b'}, 0x40000000u, false},
+        {"iTXt", {'a', 0, 0, 0, 0, 0, 'b'}, 0x7ffffff0u, false},
+        {"zTXt", text, static_cast<uint32_t>(text.size()), true},
+        {"iCCP", profile, static_cast<uint32_t>(profile.size()), true},
+    };
+    for (const ChunkCase& chunk : chunks) {
+        std::vector<uint8_t> png = PngWithChunk(chunk.type, chunk.data, chunk.declared_length);
+        Clear();
+        ovBitmap bitmap{};
+        EXPECT_EQ(OVI_DecodePng(&bitmap, png.data(), png.size(), "hostile.png"), chunk.loads) << chunk.type;
+        EXPECT_LT(OVI_LastPngLargestAllocation(), size_t{256} << 10) << chunk.type;
+        // A failure carries libpng's own words.
+        EXPECT_EQ(Logged("PNG ERROR: libpng: unexpected end of data ('hostile.png')."), !chunk.loads) << AllLines();
+        free(bitmap.pixels);
+    }
 }
 
 TEST_F(BitmapTest, UnsupportedExtensionsAreReported) {

@@ -6,8 +6,17 @@
 //
 // Packing is deterministic: entries are sorted by name, the reserved fields are 0. Packages are read
 // with the engine's own header and directory checks; extraction refuses entry names that would land
-// outside the target folder.
+// outside the target folder, never writes through a symbolic link and creates each file anew.
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -128,6 +137,44 @@ int List(const fs::path& package) {
     return 0;
 }
 
+// True when a symbolic link stands anywhere between the target folder and the entry's file: a link
+// planted there would send the write outside the folder or over another file.
+bool PassesThroughLink(const fs::path& folder, const std::string& name) {
+    fs::path path = folder;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        path /= fs::u8path(name.substr(start, end - start));
+        std::error_code error;
+        if (fs::is_symlink(fs::symlink_status(path, error))) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Creates the file anew and exclusively: an existing plain file is replaced, but nothing that
+// appears at the name in between (a link, a device) is opened.
+bool WriteNewFile(const fs::path& target, const uint8_t* data, size_t size) {
+    std::error_code error;
+    if (fs::is_regular_file(fs::symlink_status(target, error))) fs::remove(target, error);
+    const std::string native = target.string();
+#ifdef _WIN32
+    int descriptor = _open(native.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+    int descriptor = open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+#endif
+    if (descriptor < 0) return false;
+    FILE* file = fdopen(descriptor, "wb");
+    if (!file) {
+        close(descriptor);
+        return false;
+    }
+    bool written = size == 0 || fwrite(data, 1, size, file) == size;
+    if (fclose(file) != 0) written = false;
+    return written;
+}
+
 int Extract(const fs::path& package, const fs::path& folder) {
     std::vector<uint8_t> bytes;
     std::vector<ovPakEntry> entries;
@@ -139,12 +186,18 @@ int Extract(const fs::path& package, const fs::path& folder) {
     std::error_code error;
     for (const ovPakEntry& entry : entries) {
         fs::path target = folder / fs::u8path(entry.name);
+        if (PassesThroughLink(folder, entry.name)) {
+            return Fail("refusing to write '" + entry.name + "' through a symbolic link in '" + folder.string() + "'");
+        }
         fs::create_directories(target.parent_path(), error);
         if (error) return Fail("cannot create '" + target.parent_path().string() + "': " + error.message());
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data() + entry.offset), entry.size);
-        out.close();
-        if (!out) return Fail("cannot write '" + target.string() + "'");
+        // Checked again after the folders exist: one could have been swapped for a link meanwhile.
+        if (PassesThroughLink(folder, entry.name)) {
+            return Fail("refusing to write '" + entry.name + "' through a symbolic link in '" + folder.string() + "'");
+        }
+        if (!WriteNewFile(target, bytes.data() + entry.offset, entry.size)) {
+            return Fail("cannot write '" + target.string() + "': " + strerror(errno));
+        }
     }
     printf("%zu files extracted into '%s'\n", entries.size(), folder.string().c_str());
     return 0;
