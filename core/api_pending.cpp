@@ -46,11 +46,6 @@ const char* OV_CALL OV_GetProductValue(const char*) { return nullptr; }
 bool OV_CALL OV_ReinitializeWithParameters(ovParameters) { return false; }
 #endif  // ORVEK_HAVE_DISPLAY_MODES
 
-// ---- String commands ------------------------------------------------------------------------
-#ifndef ORVEK_HAVE_COMMANDS
-const char* OV_CALL OV_Command(const char*, const char*) { return nullptr; }
-#endif  // ORVEK_HAVE_COMMANDS
-
 // ---- Search paths ---------------------------------------------------------------------------
 #ifndef ORVEK_HAVE_FILES
 void OV_CALL OV_AddSearchPath(const char*, bool) {}
