@@ -15,4 +15,12 @@ inline void TextScale(float x, float y) {
     ov->SetTextScale(&x, &y, &angle);
 }
 
+// The text state the overlays start from: no wrapping, scale 1, left and top aligned.
+inline void ResetTextState() {
+    float no_wrap = 0.0f;
+    ov->SetTextWrapWidth(&no_wrap);
+    TextScale(1, 1);
+    ov->SetTextAlignment(0);
+}
+
 }  // namespace diag

@@ -16,6 +16,9 @@
 
 namespace {
 
+// Slightly smaller than the font's own size, so that the longest lines stay within their column.
+constexpr float kPanelTextScale = 0.8f;
+
 struct ovColumn {
     ovFont* font;
     float x, y, step;
@@ -53,15 +56,15 @@ const char* NativePlatform() {
 }  // namespace
 
 void OVI_DrawInformationPanel(ovFont* font) {
-    const ovParameters& boot = ovCore.engine_descriptor.parameters;
+    const ovParameters& boot = ovCore.requested;
     const ovProgramDescriptor* program = ovCore.program ? ovCore.program : ovCore.active_descriptor;
-    float step = font ? static_cast<float>(font->line_height) * font->scale : 16.0f;
+    float step = (font ? static_cast<float>(font->line_height) * font->scale : 16.0f) * kPanelTextScale;
     float screen_width = static_cast<float>(ovCore.active_descriptor->parameters.width);
     diag::Color(0, 0, 0);
     diag::Alpha(0.8f);
     diag::Rect(0, 0, screen_width, 210);
     diag::Alpha(1);
-    diag::TextScale(1, 1);
+    diag::TextScale(kPanelTextScale, kPanelTextScale);
     for (int32_t column = 1; column < 5; ++column) {
         diag::Grey(0.7f);
         diag::Rect(static_cast<float>(5 + column * 200 - 15), 5, 1, 200);
@@ -116,6 +119,7 @@ void OVI_DrawInformationPanel(ovFont* font) {
     resources.Line("Sounds: %d / %d", OVI_SoundPoolUsed(), OV_SOUND_POOL_SIZE);
     resources.Line("Fonts: %d / %d", FontsInUse(), OV_FONT_SLOTS);
     resources.Line("Shaders: %d / %d", OVI_ShaderSlotsUsed(), kShaderSlots);
+    diag::TextScale(1, 1);
 }
 
 void OVI_DrawSoundChannels(ovFont* font) {

@@ -134,8 +134,11 @@ void OVI_StoreFrameTime(ovFrameTimeGraph* graph, int32_t length, float time_step
 }
 
 void OVI_DrawDiagnostics(float time_step) {
-    if (ovCore.developer_mode && ov->HasFeature("DRAW_SOUND_CHANNELS")) OVI_DrawSoundChannels(ConsoleFont());
     OVI_CountFrame(&g_frame_rate, time_step);
+    if (!ovCore.developer_mode && !ovCore.flags.show_fps) return;
+    // The program may have left wrapping, scaling or alignment on.
+    diag::ResetTextState();
+    if (ovCore.developer_mode && ov->HasFeature("DRAW_SOUND_CHANNELS")) OVI_DrawSoundChannels(ConsoleFont());
     if (ovCore.flags.show_fps) DrawFrameRateBox();
     if (ovCore.developer_mode) DrawDeveloperOverlays(time_step);
 }

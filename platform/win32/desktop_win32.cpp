@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/automation.h"
 #include "core/core.h"
 #include "platform/desktop.h"
 
@@ -28,6 +29,11 @@ intptr_t OVI_ShellOpen(const char* target) {
 }
 
 bool OVI_FileDialog(bool open, const char* filter, char* path, size_t size) {
+    // Unattended runs never wait for a dialog: it is logged and taken as cancelled.
+    if (OVI_Automation().enabled) {
+        ov->Log("[FILE DIALOG] %s '%s' (taken as Cancel)", open ? "Open" : "Save", filter ? filter : "");
+        return false;
+    }
     char file[MAX_PATH + 1] = {};  // 260 characters and the terminator
     OPENFILENAMEA dialog;
     memset(&dialog, 0, sizeof dialog);

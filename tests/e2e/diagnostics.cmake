@@ -75,3 +75,9 @@ if(ORVEK_WIN32)
     --absent "[POPUP]"
     -- ${diagnostics_check} fps {game}/shot.png)
 endif()
+
+# The command unit tests steer the desktop through the host build's stand-ins (no shell, no file
+# dialog, no cursor moves); under Wine they replace the Win32 desktop functions in the test program.
+if(ORVEK_WIN32)
+  target_sources(orvek_unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/platform/host/desktop_host.cpp)
+endif()

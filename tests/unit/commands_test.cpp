@@ -9,6 +9,7 @@
 #include "config/config.h"
 #include "core/api_slots.h"
 #include "core/commands.h"
+#include "core/automation.h"
 #include "core/core.h"
 #include "core/system_info.h"
 #include "fs/fs.h"
@@ -66,6 +67,10 @@ protected:
         log_capture::CapturedLines().clear();
         PostedEvents().clear();
         OVI_HostDesktop() = ovHostDesktop();
+        saved_automation_ = OVI_Automation();
+        ovAutomationSettings unattended = saved_automation_;
+        unattended.enabled = true;  // the "Edit Value" dialog logs and answers OK
+        OVI_SetAutomation(unattended);
         OVI_FillSystemInfo();
         saved_developer_ = ovCore.developer_mode;
         saved_command_line_ = ovCore.command_line;
@@ -77,6 +82,7 @@ protected:
     }
     void TearDown() override {
         *ov = saved_api_;
+        OVI_SetAutomation(saved_automation_);
         ovCore.developer_mode = saved_developer_;
         ovCore.command_line = saved_command_line_;
         ovCore.renderer = saved_renderer_;
@@ -99,6 +105,7 @@ protected:
     }
 
     ovEngineAPI saved_api_{};
+    ovAutomationSettings saved_automation_{};
     bool saved_developer_ = false;
     char* saved_command_line_ = nullptr;
     RendererImplementation* saved_renderer_ = nullptr;

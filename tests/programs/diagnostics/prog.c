@@ -8,6 +8,7 @@
 #include "orvek.h"
 
 static ovProgramDescriptor* program;
+static ovFont* font;
 static ovEngineAPI* ov;
 static int frames;
 
@@ -20,11 +21,14 @@ static const char* text(const char* result) { return result ? result : "(null)";
 
 static bool OV_CALL init(void) {
     ov = program->ov;
-    ov->GetFont("fonts/ui.mft");
+    font = ov->GetFont("fonts/ui.mft");
     ov->GetBitmap("images/ship");
     ov->GetSound("sounds/click");
-    /* 4 MiB in memory and 4 MiB on the GPU: bars tall enough to see in the memory graph. */
-    if (has_word("--overlay-memory")) ov->CreateBitmap("memory-probe", 1024, 1024, OV_BITMAP_MEMORY);
+    /* 4 MiB in memory and a 4 MiB render target: bars tall enough to see in the memory graph. */
+    if (has_word("--overlay-memory")) {
+        ov->CreateBitmap("memory-probe", 1024, 1024, OV_BITMAP_MEMORY);
+        ov->CreateBitmap("memory-probe-target", 1024, 1024, OV_BITMAP_RENDER_TARGET);
+    }
     ov->Log("diag-prog: language '%s'", text(ov->Command("GetLanguage", NULL)));
     ov->Log("diag-prog: platform '%s' model '%s'", text(ov->Command("PlatformInfo", "PlatformId")),
             text(ov->Command("PlatformInfo", "DeviceModel")));
@@ -45,9 +49,55 @@ static void OV_CALL update(float time_step) {
     if (has_word("--overlay-info")) ov->SetKeyState(117, 2);
 }
 
+static void set_color(float r, float g, float b) { ov->SetColor(&r, &g, &b); }
+static void set_alpha(float a) { ov->SetAlpha(&a); }
+static void rectangle(float x, float y, float w, float h) { ov->DrawRectangle(&x, &y, &w, &h); }
+
+/* One column of the information panel as this program knows it should read, 300 pixels lower. */
+static void draw_column(float x, const char* heading, const char* const* lines, int count) {
+    float step = (float)font->line_height * font->scale * 0.8f;
+    float y = 305.0f;
+    int i;
+    set_color(1.0f, 1.0f, 1.0f);
+    ov->DrawText(font, x, y, "%s", heading);
+    set_color(0.7f, 0.7f, 0.7f);
+    for (i = 0; i < count; ++i) ov->DrawText(font, x, y + step * (float)(i + 1), "%s", lines[i]);
+}
+
+static void draw_expected_panel(void) {
+    char current[64], validated[64], title[160], version[64];
+    const char* program_lines[5];
+    static const char* const resource_lines[] = {"Bitmaps: 1 / 2048", "Sounds: 1 / 512", "Fonts: 1 / 32",
+                                                 "Shaders: 0 / 128"};
+    float scale = 0.8f, angle = 0.0f;
+    snprintf(current, sizeof current, "Current size %dx%d", (int)program->parameters.width,
+             (int)program->parameters.height);
+    snprintf(validated, sizeof validated, "Validated size %dx%d", (int)program->parameters.width,
+             (int)program->parameters.height);
+    snprintf(title, sizeof title, "Title: %s", "Diagnostics Probe");
+    snprintf(version, sizeof version, "Version: %s", "2.5.1");
+    program_lines[0] = current;
+    program_lines[1] = "Ref size 0x0";
+    program_lines[2] = validated;
+    program_lines[3] = title;
+    program_lines[4] = version;
+    set_color(0.0f, 0.0f, 0.0f);
+    set_alpha(0.8f);
+    rectangle(0.0f, 300.0f, 1024.0f, 210.0f);
+    set_alpha(1.0f);
+    ov->SetTextScale(&scale, &scale, &angle);
+    ov->SetTextAlignment(0);
+    draw_column(405.0f, "Program:", program_lines, 5);
+    draw_column(805.0f, "Resources:", resource_lines, 4);
+    scale = 1.0f;
+    ov->SetTextScale(&scale, &scale, &angle);
+    set_color(1.0f, 1.0f, 1.0f);
+}
+
 static void OV_CALL draw(float time_step) {
     (void)time_step;
     ov->Clear(0.0f, 0.0f, 0.5f);
+    if (has_word("--overlay-info") && font) draw_expected_panel();
 }
 
 static void OV_CALL shutdown(void) { ov->Log("diag-prog: shutdown after %d frames", frames); }
