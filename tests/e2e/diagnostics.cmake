@@ -22,7 +22,8 @@ if(ORVEK_WIN32)
     --expect "TOP3 Memory Hogs"
     --expect "#001 FNT 256KB 128x256 fonts/ui.mft"
     --expect "#002 GFX 4KB 32x32 images/ship"
-    --expect "#003 SND 0KB sounds/click")
+    --expect "#003 SND 0KB sounds/click"
+    --expect "diag-prog: ship texture replaced")
 else()
   set(listing_renderer)
   set(listing_lines
@@ -40,7 +41,8 @@ else()
     --expect "#003 SND 0KB sounds/click")
 endif()
 orvek_e2e(diagnostics_commands --exit 0 --program $<TARGET_FILE:test_prog_diagnostics> ${diagnostics_res}
-  --program-id orvek-diagnostics-commands --frames 8 --arg German --arg=--list-resources ${listing_renderer}
+  --program-id orvek-diagnostics-commands --frames 8 --arg German --arg=--list-resources
+  --arg=--reload-bitmaps ${listing_renderer}
   --expect "diag-prog: language 'de'"
   --expect "diag-prog: platform 'WINDOWS' model 'PC'"
   --expect "diag-prog: clipboard 'orvek clipboard 42'"
@@ -67,6 +69,13 @@ if(ORVEK_WIN32)
       --absent "[POPUP]"
       -- ${diagnostics_check} ${overlay} {game}/shot.png)
   endforeach()
+  orvek_e2e(diagnostics_sound_channels --exit 0 --program $<TARGET_FILE:test_prog_diagnostics>
+    --res ${PROJECT_SOURCE_DIR}/examples/demo/res --res ${PROJECT_SOURCE_DIR}/tests/fixtures/diagnostics/sound_channels
+    --program-id orvek-diagnostics-channels --arg=--sound-channels
+    --env ORVEK_RENDERER=d3d9 --env ORVEK_QUIT_AFTER_FRAMES=30 --env ORVEK_SCREENSHOT=shot.png
+    --expect "Screenshot 1024x600 saved to 'shot.png'."
+    --absent "[POPUP]"
+    -- ${diagnostics_check} channels {game}/shot.png)
   orvek_e2e(diagnostics_show_fps --exit 0 --program $<TARGET_FILE:test_prog_diagnostics>
     --res ${PROJECT_SOURCE_DIR}/examples/demo/res --res ${PROJECT_SOURCE_DIR}/tests/fixtures/diagnostics/show_fps
     --program-id orvek-diagnostics-fps

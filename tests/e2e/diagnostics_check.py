@@ -9,6 +9,8 @@ colours at known places.
     diagnostics_check.py memory SHOT      the memory graph with GPU and system bars of a 4 MiB bitmap
     diagnostics_check.py frame-time SHOT  the frame-time graph: box, 30 fps line, frame-time trace
     diagnostics_check.py fps SHOT         the frame-rate box in the top left corner
+    diagnostics_check.py channels SHOT    the sound-channel list, against the program's rendering of
+                                          it 300 rows lower
 """
 import os
 import sys
@@ -105,6 +107,13 @@ def check_fps(rows, failures):
         failures.append("the box reaches 200,10: %s" % (rows[10][200][:3],))
 
 
+def check_channels(rows, failures):
+    differing = sum(1 for y in range(5, 95) for x in range(45, 400) if not near(rows[y][x], rows[y + 300][x][:3], 24))
+    ink = count(rows, 45, 5, 400, 95, lambda p: min(p[:3]) > 150)
+    if differing > 20 or ink < 300:
+        failures.append("channel list differs from the expected text in %d pixels (%d ink)" % (differing, ink))
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -115,7 +124,8 @@ def main():
     if (width, height) != (1024, 600):
         failures.append("picture is %dx%d, not 1024x600" % (width, height))
     else:
-        {"info": check_info, "memory": check_memory, "frame-time": check_frame_time, "fps": check_fps}[kind](rows, failures)
+        {"info": check_info, "memory": check_memory, "frame-time": check_frame_time, "fps": check_fps,
+         "channels": check_channels}[kind](rows, failures)
     for failure in failures:
         print("%s: %s" % (kind, failure), file=sys.stderr)
     return 1 if failures else 0

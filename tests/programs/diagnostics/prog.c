@@ -9,6 +9,9 @@
 
 static ovProgramDescriptor* program;
 static ovFont* font;
+static ovBitmap* ship;
+static ovSound* click;
+static void* ship_texture;
 static ovEngineAPI* ov;
 static int frames;
 
@@ -22,8 +25,13 @@ static const char* text(const char* result) { return result ? result : "(null)";
 static bool OV_CALL init(void) {
     ov = program->ov;
     font = ov->GetFont("fonts/ui.mft");
-    ov->GetBitmap("images/ship");
-    ov->GetSound("sounds/click");
+    ship = ov->GetBitmap("images/ship");
+    click = ov->GetSound("sounds/click");
+    /* Two channels that wait long enough to stay listed for the whole run. */
+    if (has_word("--sound-channels") && click) {
+        ov->PlaySoundEx(click, 1.0f, 0.0f, 1.0f, false, 10.0f);
+        ov->PlaySoundEx(click, 1.0f, 0.0f, 1.0f, true, 12.0f);
+    }
     /* 4 MiB in memory and a 4 MiB render target: bars tall enough to see in the memory graph. */
     if (has_word("--overlay-memory")) {
         ov->CreateBitmap("memory-probe", 1024, 1024, OV_BITMAP_MEMORY);
@@ -44,6 +52,17 @@ static void OV_CALL update(float time_step) {
     ++frames;
     /* F4 pressed once, then held: the listing runs once. */
     if (has_word("--list-resources") && frames >= 3) ov->SetKeyState(115, frames == 3 ? 3 : 2);
+    /* F5 once: every bitmap is unloaded and loaded again, so the ship gets a new texture. */
+    if (has_word("--reload-bitmaps") && ship) {
+        if (frames == 3) {
+            ship_texture = ship->hardware.texture;
+            ov->SetKeyState(116, 3);
+        }
+        if (frames == 6) {
+            ov->Log("diag-prog: ship texture %s", ship->hardware.texture && ship->hardware.texture != ship_texture
+                                                      ? "replaced" : "kept");
+        }
+    }
     if (has_word("--overlay-memory")) ov->SetKeyState(113, 2);
     if (has_word("--overlay-frame-time")) ov->SetKeyState(114, 2);
     if (has_word("--overlay-info")) ov->SetKeyState(117, 2);
@@ -94,10 +113,22 @@ static void draw_expected_panel(void) {
     set_color(1.0f, 1.0f, 1.0f);
 }
 
+/* The channel overlay as this program knows it must read, 300 pixels lower. */
+static void draw_expected_channels(void) {
+    float scale = 1.0f, small = 0.75f, angle = 0.0f;
+    ov->SetTextScale(&scale, &scale, &angle);
+    ov->DrawText(font, 50.0f, 310.0f, "%d / %d", 2, 256);
+    ov->SetTextScale(&small, &small, &angle);
+    ov->DrawText(font, 50.0f, 350.0f, "#%d - '%s'", 1, "sounds/click");
+    ov->DrawText(font, 50.0f, 372.5f, "#%d - '%s'", 2, "sounds/click");
+    ov->SetTextScale(&scale, &scale, &angle);
+}
+
 static void OV_CALL draw(float time_step) {
     (void)time_step;
     ov->Clear(0.0f, 0.0f, 0.5f);
     if (has_word("--overlay-info") && font) draw_expected_panel();
+    if (has_word("--sound-channels") && font) draw_expected_channels();
 }
 
 static void OV_CALL shutdown(void) { ov->Log("diag-prog: shutdown after %d frames", frames); }
