@@ -126,9 +126,9 @@ const char* EditValue(const char* command, const char* initial) {
 void PostAccountsEvent(const char* argument) {
     if (!argument) return;
     int32_t pair;
-    if (strncmp(argument, "PairGamepad", 11) == 0 && (argument[11] == '\0' || argument[11] == ',')) {
+    if (strncmp(argument, "PairGamepad", 11) == 0) {
         pair = 1;
-    } else if (strncmp(argument, "Logout", 6) == 0 && (argument[6] == '\0' || argument[6] == ',')) {
+    } else if (strncmp(argument, "Logout", 6) == 0) {
         pair = 0;
     } else {
         return;

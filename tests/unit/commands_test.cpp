@@ -348,7 +348,7 @@ TEST_F(CommandTest, TestCommandsNeedDeveloperModeAndFillMissingFields) {
     struct Case {
         const char* argument;
         int pair;  // -1: no event
-    } accounts[] = {{"PairGamepad,1", 1}, {"Logout", 0}, {"LogoutNow", -1}, {nullptr, -1}};
+    } accounts[] = {{"PairGamepad,1", 1}, {"Logout", 0}, {"Pair", -1}, {"", -1}, {nullptr, -1}};
     for (const Case& c : accounts) {
         PostedEvents().clear();
         OV_Command("Accounts", c.argument);
