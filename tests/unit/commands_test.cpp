@@ -54,6 +54,16 @@ std::vector<ovEvent>& PostedEvents() {
 }
 void OV_CALL RecordEvent(const ovEvent* event) { PostedEvents().push_back(*event); }
 
+// An image file of a chosen size for the alert's size check.
+int32_t g_image_size = 0;
+ovFileHandle* OV_CALL OpenImage(const char* name, const char*) {
+    static int token;
+    return strcmp(name, "shot.png") == 0 ? reinterpret_cast<ovFileHandle*>(&token) : nullptr;
+}
+void OV_CALL CloseImage(ovFileHandle*) {}
+bool OV_CALL SeekImage(ovFileHandle*, int32_t, int32_t) { return true; }
+int32_t OV_CALL TellImage(ovFileHandle*) { return g_image_size; }
+
 char* Copy(const char* text) { return text ? strdup(text) : nullptr; }
 
 class CommandTest : public ::testing::Test {
@@ -129,6 +139,18 @@ TEST_F(CommandTest, HandlersAnswerInOrderAndTheFirstTextWins) {
     EXPECT_EQ(Text(OV_Command("PlatformInfo", "DeviceModel")), "PC");       // engine before renderer
     EXPECT_EQ(Text(OV_Command("SetOverlayZoom", "1")), "renderer-zoom");    // a null answer goes on
     EXPECT_EQ(Text(OV_Command("Unknown", "x")), "(null)");
+    struct Case {
+        int32_t eye;
+        const char* argument;
+        const char* expected;
+    } renderer_cases[] = {{0, "EyeMode", "Mono"},       {1, "EyeMode", "Left"},
+                          {2, "EyeMode", "Right"},      {0, "MaximumTextureSize", "8192"},
+                          {0, "SupportedResolutions", "640x480"}};
+    for (const Case& c : renderer_cases) {
+        ovCore.current_eye = c.eye;
+        EXPECT_EQ(Text(OV_Command("Renderer", c.argument)), c.expected) << c.argument << " " << c.eye;
+    }
+    ovCore.current_eye = 0;
     renderer.asked.clear();
     EXPECT_EQ(OV_Command(nullptr, "Probe"), nullptr);                       // no handler sees a null command
     EXPECT_TRUE(renderer.asked.empty());
@@ -344,6 +366,17 @@ TEST_F(CommandTest, TestCommandsNeedDeveloperModeAndFillMissingFields) {
     EXPECT_TRUE(Logged("User message: 'c'\nData name: 'a'\nData detail: 'b'\nImage file name: 'd'"));
     OV_Command("GameCustomDialogSend", "name;detail");
     EXPECT_TRUE(Logged("User message: ''\nData name: 'name'\nData detail: 'detail'\nImage file name: ''"));
+
+    ov->OpenFile = OpenImage;
+    ov->CloseFile = CloseImage;
+    ov->SeekFile = SeekImage;
+    ov->TellFile = TellImage;
+    for (int32_t size : {161792, 161793}) {
+        g_image_size = size;
+        log_capture::CapturedLines().clear();
+        OV_Command("GameCustomDialogSend", "n;d;m;shot.png");
+        EXPECT_EQ(Logged("File 'shot.png' is too large! It can be max 160KB."), size > 161792) << size;
+    }
 
     struct Case {
         const char* argument;
