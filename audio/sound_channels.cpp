@@ -151,6 +151,13 @@ void OVI_ClearChannels() {
 
 int32_t OVI_ChannelsUsed() { return channels_used; }
 
+bool OVI_ChannelAt(int32_t index, int32_t* handle, const ovSound** sound) {
+    if (index < 0 || index >= channels_used || channels[index].handle == 0) return false;
+    *handle = channels[index].handle;
+    *sound = channels[index].sound;
+    return true;
+}
+
 void OVI_ReclaimFinishedChannels() {
     int32_t now = Now();
     for (int32_t i = 0; i < channels_used;) {

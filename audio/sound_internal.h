@@ -36,6 +36,8 @@ void OVI_ClearChannels();
 void OVI_UpdateChannels(float elapsed_seconds);
 void OVI_ReclaimFinishedChannels();
 int32_t OVI_ChannelsUsed();
+// The channel at a table index (0 .. used - 1): its handle and sound; false for a free one.
+bool OVI_ChannelAt(int32_t index, int32_t* handle, const ovSound** sound);
 
 // Music.
 void OVI_ResetMusic();

@@ -6,12 +6,16 @@ set(ORVEK_PORTABLE_SOURCES
   core/api_table.cpp
   core/automation.cpp
   core/boot.cpp
+  core/command_engine.cpp
+  core/command_platform.cpp
+  core/command_routing.cpp
   core/commands.cpp
   core/core_state.cpp
   core/display.cpp
   core/frame.cpp
   core/popups.cpp
   core/program_host.cpp
+  core/system_info.cpp
   core/time_api.cpp
   render/headless_renderer.cpp
   render/renderer.cpp
@@ -39,7 +43,7 @@ endif()
 
 add_library(orvek_engine STATIC ${ORVEK_PORTABLE_SOURCES} ${ORVEK_PLATFORM_SOURCES})
 target_include_directories(orvek_engine PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
-# The string commands answered so far (core/commands.cpp) replace the command placeholder.
+# The string commands (core/commands.cpp and its groups) replace the command placeholder.
 target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_COMMANDS)
 if(ORVEK_WIN32)
   target_link_libraries(orvek_engine PUBLIC winmm)

@@ -10,10 +10,6 @@
 void OV_CALL OV_AddConsoleCommand(const char*, const char*) {}
 #endif  // ORVEK_HAVE_CONSOLE
 
-// ---- String commands ------------------------------------------------------------------------
-#ifndef ORVEK_HAVE_COMMANDS
-const char* OV_CALL OV_Command(const char*, const char*) { return nullptr; }
-#endif  // ORVEK_HAVE_COMMANDS
 
 // ---- HTTP client ----------------------------------------------------------------------------
 #ifndef ORVEK_HAVE_HTTP

@@ -11,6 +11,7 @@
 #include "core/display.h"
 #include "core/program_host.h"
 #include "core/subsystems.h"
+#include "core/system_info.h"
 #include "log/log.h"
 #include "platform/platform.h"
 #include "render/draw_frame.h"
@@ -68,6 +69,7 @@ bool OVI_PreInitialize() {
     OVI_CreateThreadRegistryLock();
     OVI_ResetCoreState();
     OVI_CreateNamedLocks();
+    OVI_FillSystemInfo();
 
     OVI_StartFileSystem();
     OVI_SetUpUserFolders(false);

@@ -1,58 +1,82 @@
-// The string command interface (Command slot): open-ended queries by name. The path conversions are
-// answered here; commands the engine does not know go to the renderer.
+// The string command interface (Command slot): open-ended queries and actions by name. Handlers are
+// tried in a fixed order and the first answer wins: bitmap reload, the purchase and game-centre
+// services, platform commands, the language, test commands, the engine's own commands, the other
+// services and the extension modules, the overlay zoom, then the renderer and the input back-ends.
+#include "core/commands.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/api_slots.h"
+#include "core/command_routing.h"
 #include "core/core.h"
 #include "core/display.h"
-#include "fs/fs.h"
+#include "input/input_imp.h"
 #include "render/renderer.h"
+#include "resources/bitmap_registry.h"
 
 namespace {
 
-constexpr size_t kPathBuffer = 512;
+bool Is(const char* command, const char* name) { return strcmp(command, name) == 0; }
 
-// Copies a converted path into the command's own buffer (valid until the command runs again);
-// null when there is no conversion or it does not fit.
-const char* KeepPath(char* converted, char* buffer) {
-    if (!converted) return nullptr;
-    size_t length = strlen(converted);
-    const char* result = nullptr;
-    if (length < kPathBuffer) {
-        memcpy(buffer, converted, length + 1);
-        result = buffer;
+// Every bitmap in use goes through an unload and a load at its own cache mode.
+void ReloadBitmaps() {
+    for (int32_t i = 0; i < OVI_BitmapPoolUsed(); ++i) {
+        ovBitmap* bitmap = OVI_BitmapPoolRecord(i);
+        if (!bitmap || !bitmap->name || bitmap->reference_count <= 0) continue;
+        int32_t mode = bitmap->cache_mode;
+        ov->SetBitmapCacheMode(bitmap, 0);
+        ov->SetBitmapCacheMode(bitmap, mode);
     }
-    free(converted);
-    return result;
+}
+
+bool IsPurchaseOrGameCentre(const char* command) {
+    return strncmp(command, "IAP_", 4) == 0 || Is(command, "GameCenter");
+}
+
+const char* OverlayZoomCommand(const char* command, const char* argument) {
+    if (Is(command, "GetOverlayZoom")) {
+        static char zoom[32];
+        snprintf(zoom, sizeof zoom, "%g", static_cast<double>(ovCore.overlay_zoom));
+        return zoom;
+    }
+    if (Is(command, "SetOverlayZoom")) {
+        OVI_SetOverlayZoom(argument && argument[0] ? static_cast<float>(atof(argument)) : 1.0f);
+    }
+    return nullptr;
 }
 
 }  // namespace
 
 const char* OV_CALL OV_Command(const char* command, const char* argument) {
     if (!command) return nullptr;
-    if (strcmp(command, "GetNativeOSPath") == 0 || strcmp(command, "ConvertStaticPathToNativeOSPath") == 0) {
-        static char native[kPathBuffer];
-        return argument ? KeepPath(OVI_ConvertStaticPathToNativeOSPath(argument), native) : nullptr;
+    if (Is(command, "Cache") && argument && Is(argument, "ReloadBitmaps")) ReloadBitmaps();
+
+    const char* result = nullptr;
+    if (IsPurchaseOrGameCentre(command) && OVI_RouteServiceCommand(command, argument, &result) && result) {
+        return result;
     }
-    if (strcmp(command, "ConvertNativeOSPathToStaticPath") == 0) {
-        static char static_path[kPathBuffer];
-        return argument ? KeepPath(OVI_ConvertNativeOSPathToStaticPath(argument), static_path) : nullptr;
+    typedef const char* (*Group)(const char*, const char*);
+    static const Group kGroups[] = {OVI_PlatformCommand, OVI_LanguageCommand, OVI_TestCommand, OVI_EngineCommand};
+    for (Group group : kGroups) {
+        result = group(command, argument);
+        if (result) return result;
     }
-    // Sets the flag and lets the command go on to the other handlers.
-    if (strcmp(command, "Hacks") == 0 && argument && strcmp(argument, "AllowAllResolutions") == 0) {
-        OVI_AllowAllResolutions();
+    if (!IsPurchaseOrGameCentre(command) && OVI_RouteServiceCommand(command, argument, &result) && result) {
+        return result;
     }
-    if (strcmp(command, "GetOverlayZoom") == 0) {
-        static char zoom[32];
-        snprintf(zoom, sizeof zoom, "%g", static_cast<double>(ovCore.overlay_zoom));
-        return zoom;
+    result = OverlayZoomCommand(command, argument);
+    if (result) return result;
+
+    if (ovCore.renderer && ovCore.renderer_ready) {
+        result = ovCore.renderer->HandleCommand(command, argument);
+        if (result) return result;
+        for (int32_t i = 0; i < ovCore.input_count; ++i) {
+            if (!ovCore.inputs[i]) continue;
+            result = ovCore.inputs[i]->HandleCommand(command, argument);
+            if (result) return result;
+        }
     }
-    if (strcmp(command, "SetOverlayZoom") == 0) {
-        OVI_SetOverlayZoom(argument ? static_cast<float>(atof(argument)) : 1.0f);
-        return nullptr;
-    }
-    if (ovCore.renderer) return ovCore.renderer->HandleCommand(command, argument);
     return nullptr;
 }

@@ -78,6 +78,7 @@ struct ovCoreState {
     int32_t forced_width;
     int32_t forced_height;
 
+    int32_t current_eye;  // 1 left, 2 right while a stereo pass draws; 0 otherwise
     uint32_t main_thread_id;
     uint32_t start_time;
     bool frame_clock_started;

@@ -4,6 +4,7 @@
 #include "core/core.h"
 #include "core/display.h"
 #include "core/subsystems.h"
+#include "diagnostics/diagnostics.h"
 #include "log/log.h"
 #include "render/batcher.h"
 #include "render/draw_frame.h"
@@ -56,6 +57,7 @@ void RunPasses(int32_t frame_milliseconds) {
     int32_t passes = ovCore.flags.render_stereo ? 2 : 1;
     for (int32_t pass = 0; pass < passes; ++pass) {
         int32_t eye = ovCore.flags.render_stereo ? pass + 1 : 0;
+        ovCore.current_eye = eye;
         renderer->BeginFrame(eye);
         renderer->SetViewport(0, 0, ovCore.screen.native_width, ovCore.screen.native_height, 0.0f, 1.0f);
         renderer->FrameStarted();
@@ -95,11 +97,13 @@ void RunPasses(int32_t frame_milliseconds) {
             CheckStackBalance(world, view, projection, targets);
             OVI_DrawAfterProgram();
             OVI_DrawBorders();
+            OVI_DrawDiagnostics(time_step);
         }
         ov->PopTransform();
         OVI_DrawEndFrame();
         renderer->EndFrame();
     }
+    ovCore.current_eye = 0;
     OVI_ProcessUploadQueue();
     OVI_SoundAfterFrame();
     renderer->Present();

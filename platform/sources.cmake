@@ -9,10 +9,13 @@ target_sources(orvek_engine PRIVATE
 if(ORVEK_WIN32)
   target_sources(orvek_engine PRIVATE
     ${PROJECT_SOURCE_DIR}/platform/win32/clipboard_win32.cpp
+    ${PROJECT_SOURCE_DIR}/platform/win32/desktop_win32.cpp
     ${PROJECT_SOURCE_DIR}/platform/win32/dialog_win32.cpp
     ${PROJECT_SOURCE_DIR}/platform/win32/directx_version_win32.cpp
   )
-  target_link_libraries(orvek_engine PUBLIC shell32 ole32 oleaut32 version)
+  target_link_libraries(orvek_engine PUBLIC shell32 ole32 oleaut32 version comdlg32 netapi32 advapi32)
   # The icon and the "Edit Value" dialog are resources of the executable (ORVEK_ENTRY_SOURCES).
   enable_language(RC)
+else()
+  target_sources(orvek_engine PRIVATE ${PROJECT_SOURCE_DIR}/platform/host/desktop_host.cpp)
 endif()

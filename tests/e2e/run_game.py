@@ -4,7 +4,8 @@ the exit code and the log lines (echoed to standard error under the automation s
 
     run_game.py --engine ENGINE [--wine WRAPPER] --program PROG_DLL [--res DIR]... [--program-id ID]
                 --exit CODE [--expect TEXT]... [--expect-count TEXT=N]... [--absent TEXT]...
-                [--frames N] [--timeout SECONDS] [--env NAME=VALUE]... [-- CHECKER [ARGUMENT]...]
+                [--frames N] [--timeout SECONDS] [--env NAME=VALUE]... [--arg WORD]...
+                [-- CHECKER [ARGUMENT]...]
 
 --expect texts must appear in this order; each is a substring of one line. Every --res folder is
 copied into the game folder, in order. --program-id replaces the program id in the copied prog.xml:
@@ -68,6 +69,7 @@ def main():
     parser.add_argument("--frames", type=int, default=0)
     parser.add_argument("--timeout", type=float, default=120)
     parser.add_argument("--env", action="append", default=[])
+    parser.add_argument("--arg", action="append", default=[])  # the engine's command line
     args = parser.parse_args(argv)
 
     game = tempfile.mkdtemp(prefix="orvek-game-")
@@ -90,7 +92,7 @@ def main():
         for item in args.env:
             name, _, value = item.partition("=")
             env[name] = value
-        command = [args.wine, engine] if args.wine else [engine]
+        command = ([args.wine, engine] if args.wine else [engine]) + args.arg
         try:
             result = subprocess.run(command, cwd=game, env=env, capture_output=True, text=True,
                                     errors="replace", timeout=args.timeout)
