@@ -16,11 +16,6 @@ void FillIdentity(float* matrix) {
 } // namespace
 #endif  // ORVEK_HAVE_STACKS
 
-// ---- Developer console ----------------------------------------------------------------------
-#ifndef ORVEK_HAVE_CONSOLE
-void OV_CALL OV_AddConsoleCommand(const char*, const char*) {}
-#endif  // ORVEK_HAVE_CONSOLE
-
 // ---- Fonts ----------------------------------------------------------------------------------
 #ifndef ORVEK_HAVE_FONTS
 ovFont* OV_CALL OV_GetFont(const char*) { return nullptr; }

@@ -44,6 +44,10 @@ const char* OV_CALL OV_Command(const char* command, const char* argument) {
     if (strcmp(command, "Hacks") == 0 && argument && strcmp(argument, "AllowAllResolutions") == 0) {
         OVI_AllowAllResolutions();
     }
+    if (strcmp(command, "Console_AddCommand") == 0) {
+        OV_AddConsoleCommand(argument, nullptr);
+        return nullptr;
+    }
     if (strcmp(command, "GetOverlayZoom") == 0) {
         static char zoom[32];
         snprintf(zoom, sizeof zoom, "%g", static_cast<double>(ovCore.overlay_zoom));

@@ -4,6 +4,7 @@
 #include "core/core.h"
 #include "core/display.h"
 #include "core/subsystems.h"
+#include "log/console.h"
 #include "log/log.h"
 #include "render/batcher.h"
 #include "render/draw_frame.h"
@@ -95,6 +96,7 @@ void RunPasses(int32_t frame_milliseconds) {
             CheckStackBalance(world, view, projection, targets);
             OVI_DrawAfterProgram();
             OVI_DrawBorders();
+            OVI_ConsoleOverlay(pass == 0 ? time_step : 0.0f);
         }
         ov->PopTransform();
         OVI_DrawEndFrame();

@@ -1,6 +1,6 @@
-// What event processing needs from subsystems built elsewhere: the developer console and the list
-// of render-target bitmaps. Until those subsystems bring their own versions (and define the macros
-// named in outside_hooks.cpp) the console is never open and no render target is known.
+// What event processing needs from subsystems built elsewhere: the developer console (log/console.cpp)
+// and the list of render-target bitmaps. Until the bitmap registry brings its own version (and
+// defines the macro named in outside_hooks.cpp) no render target is known.
 #pragma once
 
 #include <cstdint>
