@@ -2,6 +2,7 @@
 """The developer console on the real Direct3D 9 renderer, driven with real X input.
 
     console_xdotool.py --engine ORVEK_EXE --wine WRAPPER --program PROG_DLL --res DIR... [--timeout S]
+                       [--demo]
 
 Two runs of the console test program (tests/programs/console) in developer mode with the console
 and the toggle key NUMPAD0 (the character "`" shares its code). The screenshot switch saves the last
@@ -16,6 +17,7 @@ Run 2: "marker" typed as a filter: the three marker lines are drawn in red, yell
 the matches in blue, and the rest of the panel, where the plain lines were, is empty.
 Run 3: "#N" with the number of the green marker line plus three scrolls the marker lines, long
 gone above the top of the panel, back into view, and sends nothing to the program.
+With --demo the program is the demo game, whose console commands "ships" and "sprites" are typed.
 """
 import argparse
 import collections
@@ -82,7 +84,7 @@ def run(args, env, actions, failures, label):
         shutil.copy2(args.engine, os.path.join(game, os.path.basename(args.engine)))
         shutil.copy2(args.program, os.path.join(game, "prog.dll"))
         engine = Engine([args.wine, os.path.join(game, os.path.basename(args.engine))], game, env)
-        if engine.wait_for([r"ready"], 0, 120):
+        if engine.wait_for([r"ready|started\."], 0, 120):
             failures.append("%s: the program never started" % label)
             return None
         window = find_window(env, args.timeout)
@@ -123,6 +125,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--res", action="append", default=[])
     parser.add_argument("--timeout", type=float, default=30)
+    parser.add_argument("--demo", action="store_true", help="the program is the demo: try its console commands")
     args = parser.parse_args()
 
     xvfb, display = start_xvfb()
@@ -184,6 +187,8 @@ def main():
         xdotool("key", "--window", w, "F5", env=env)
 
     try:
+        if args.demo:
+            return demo(args, env)
         background = 127.5
         panel = panel_colour(background)
         shot = run(args, env, first_run, failures, "run1")
@@ -228,6 +233,33 @@ def main():
     finally:
         xvfb.terminate()
         xvfb.wait()
+    if failures:
+        print("\n".join(failures), file=sys.stderr)
+        return 1
+    return 0
+
+
+def demo(args, env):
+    """The demo's console commands: "ships" and "sprites" typed into the console reach the demo,
+    which reports what it did; Escape still ends it."""
+    input_xdotool.PREFIX = "Demo: "
+    failures = []
+
+    def actions(engine, w):
+        xdotool("key", "--window", w, "grave", env=env)
+        time.sleep(0.5)
+        for command, pattern in (("ships", r"12 ships\."), ("sprites", r"10000 sprites per frame\.")):
+            start = engine.mark()
+            xdotool("type", "--window", w, command, env=env)
+            time.sleep(0.2)
+            xdotool("key", "--window", w, "Return", env=env)
+            for missing in engine.wait_for([pattern], start, args.timeout):
+                failures.append("demo: no line matching %r after %r" % (missing, command))
+        xdotool("key", "--window", w, "Escape", env=env)
+
+    picture = run(args, env, actions, failures, "demo")
+    if picture and (picture[0], picture[1]) != (1024, 640):
+        failures.append("demo: screenshot %dx%d" % (picture[0], picture[1]))
     if failures:
         print("\n".join(failures), file=sys.stderr)
         return 1
