@@ -7,6 +7,7 @@
 
 #include "core/api_slots.h"
 #include "core/core.h"
+#include "font/text_layout.h"
 #include "log/console.h"
 #include "threads/threads.h"
 
@@ -199,7 +200,9 @@ void OVI_ConsoleOverlay(float frame_seconds) {
     OVI_Lock(OV_LOCK_PRINT);
     ovMutex* mutex = OVI_LogMutex();
     if (mutex) ov->LockMutex(mutex);
+    OVI_SaveTextState();  // the program's alignment, wrap width and scale stay as it set them
     DrawConsole(slide);
+    OVI_RestoreTextState();
     if (mutex) ov->UnlockMutex(mutex);
     OVI_Unlock(OV_LOCK_PRINT);
 }
