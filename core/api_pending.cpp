@@ -5,11 +5,6 @@
 
 #include "core/api_slots.h"
 
-// ---- Developer console ----------------------------------------------------------------------
-#ifndef ORVEK_HAVE_CONSOLE
-void OV_CALL OV_AddConsoleCommand(const char*, const char*) {}
-#endif  // ORVEK_HAVE_CONSOLE
-
 
 // ---- HTTP client ----------------------------------------------------------------------------
 #ifndef ORVEK_HAVE_HTTP

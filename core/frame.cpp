@@ -5,6 +5,7 @@
 #include "core/display.h"
 #include "core/subsystems.h"
 #include "diagnostics/diagnostics.h"
+#include "log/console.h"
 #include "log/log.h"
 #include "render/batcher.h"
 #include "render/draw_frame.h"
@@ -98,6 +99,7 @@ void RunPasses(int32_t frame_milliseconds) {
             OVI_DrawAfterProgram();
             OVI_DrawBorders();
             OVI_DrawDiagnostics(time_step);
+            OVI_ConsoleOverlay(pass == 0 ? time_step : 0.0f);
         }
         ov->PopTransform();
         OVI_DrawEndFrame();

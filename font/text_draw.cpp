@@ -228,6 +228,13 @@ void Measure(ovFont* font, float* out_width, float* out_height, const char* form
 
 }  // namespace
 
+namespace {
+ovTextState g_saved_state;
+}  // namespace
+
+void OVI_SaveTextState() { g_saved_state = g_state; }
+void OVI_RestoreTextState() { g_state = g_saved_state; }
+
 void OV_CALL OV_SetTextAlignment(int32_t flags) { g_state.alignment = flags; }
 
 void OV_CALL OV_SetTextWrapWidth(const float* width) {

@@ -54,6 +54,11 @@ bool OVI_ReadColorTag(const ovTextLayout* layout, int32_t at, float rgba[4]);
 // The value of a scale tag.
 float OVI_ReadScaleTag(const ovTextLayout* layout, int32_t at);
 
+// Keeps the engine-wide text state (alignment, wrap width, scale, angle) aside and brings it back,
+// for engine overlays that draw text after the program without disturbing the program's settings.
+void OVI_SaveTextState();
+void OVI_RestoreTextState();
+
 // Decodes UTF-8 into code points: at most `capacity` of them, never reading past `length` bytes or a
 // NUL (also inside a sequence). Returns the count.
 int32_t OVI_DecodeUtf8(const char* text, int32_t length, uint32_t* out, int32_t capacity);

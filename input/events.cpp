@@ -152,6 +152,7 @@ ovEventWord OVI_ProcessEvent(ovEvent* event) {
 void OVI_FreeEventTexts(ovEvent* event) {
     ovEventWord* word = event->word;
     switch (word[0]) {
+        case OV_EVENT_CONSOLE_COMMAND:  // the console's copy of the submitted line
         case 18:
         case 20:
             FreeWord(word[1]);

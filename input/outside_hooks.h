@@ -1,6 +1,5 @@
-// What event processing needs from subsystems built elsewhere: the developer console and the list
-// of render-target bitmaps. Until those subsystems bring their own versions (and define the macros
-// named in outside_hooks.cpp) the console is never open and no render target is known.
+// What event processing needs from subsystems built elsewhere: the developer console
+// (log/console.cpp) and the list of render-target bitmaps (resources/bitmap_subsystem.cpp).
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,6 @@ target_sources(orvek_engine PRIVATE
   ${PROJECT_SOURCE_DIR}/input/events.cpp
   ${PROJECT_SOURCE_DIR}/input/input_lifecycle.cpp
   ${PROJECT_SOURCE_DIR}/input/key_names.cpp
-  ${PROJECT_SOURCE_DIR}/input/outside_hooks.cpp
   ${PROJECT_SOURCE_DIR}/input/xinput_imp.cpp
 )
 if(ORVEK_WIN32)

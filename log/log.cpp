@@ -18,6 +18,7 @@
 #include "core/core.h"
 #include "core/subsystems.h"
 #include "fs/fs.h"
+#include "log/console.h"
 #include "platform/platform.h"
 #include "system/system.h"
 #include "threads/threads.h"
@@ -42,6 +43,7 @@ struct ovLogState {
     int32_t console_scroll = 0;
     ovMutex* mutex = nullptr;
     int32_t console_toggle_key = 0;
+    ovConsoleState console;
     std::atomic<int32_t> echo_number{0};  // numbers the echo of messages while the log is off
     // Serialises appends to the file: an append-mode write is not atomic on every platform, and two
     // threads appending at once could overwrite each other's line.
@@ -200,6 +202,7 @@ void OVI_StartLog() {
     g_log.message_number = 0;
     g_log.console_scroll = 0;
     g_log.minimum_level = static_cast<int16_t>(ovCore.log_verbose_level);
+    OVI_ResetConsole();
     ov->UnlockMutex(g_log.mutex);
 
     bool console = ovCore.console;
@@ -227,8 +230,10 @@ void OVI_CloseLog() {
     }
     ov->LockMutex(g_log.mutex);
     g_log.history.clear();
+    g_log.console_scroll = 0;
     g_log.started = false;
     g_log.file_logging = false;
+    OVI_ResetConsole();
     ov->UnlockMutex(g_log.mutex);
     // The mutex itself goes with every other engine mutex at shutdown; a later start makes a new one.
     g_log.mutex = nullptr;
@@ -292,6 +297,7 @@ int32_t OVI_LogMessageNumber() { return g_log.message_number; }
 ovMutex* OVI_LogMutex() { return g_log.mutex; }
 const std::deque<ovLogEntry>& OVI_LogHistory() { return g_log.history; }
 int32_t* OVI_ConsoleScrollOffset() { return &g_log.console_scroll; }
+ovConsoleState& OVI_Console() { return g_log.console; }
 
 int OV_CALL OV_Log(const char* format, ...) {
     if (MinimumLevel() > OV_LOG_INFO) return 0;

@@ -3,7 +3,10 @@
  * the ship is a loose file) and a render target drawn back as sprites, with a many-sprites mode
  * (key M) for measuring; reports its frame rate once a second; plays a click and spawns a spinning
  * ship where the player clicks; loops music and cross-fades to the other track on key T; and quits on
- * Escape or when the window is closed. Built against orvek.h alone, as every game is. */
+ * Escape or when the window is closed. The developer console (key "`", set in developer.xml) offers
+ * the commands "sprites", "ships" and "music". Built against orvek.h alone, as every game is. */
+#include <string.h>
+
 #include "orvek.h"
 
 static ovProgramDescriptor* program;
@@ -37,6 +40,9 @@ static bool OV_CALL demo_init(void) {
     music[0] = ov->GetSound("sounds/music-a");
     music[1] = ov->GetSound("sounds/music-b");
     ov->PlayMusic(music[track], 0.6f, 1.0f);
+    ov->AddConsoleCommand("sprites", "Toggles the 10 000 extra sprites (key M).");
+    ov->AddConsoleCommand("ships", "Spawns a ring of twelve ships around the centre.");
+    ov->AddConsoleCommand("music", "Cross-fades to the other music track (key T).");
     return true;
 }
 
@@ -146,28 +152,54 @@ static void OV_CALL demo_draw(float time_step) {
     draw_text();
 }
 
+static void toggle_sprites(void) {
+    many_sprites = many_sprites ? 0 : 10000;
+    ov->Log("Demo: %d sprites per frame.", many_sprites);
+}
+
+static void switch_music(void) {
+    /* The new track fades in while the old one fades out. */
+    track = 1 - track;
+    ov->PlayMusic(music[track], 0.6f, 1.5f);
+    ov->Log("Demo: music track %d.", track);
+}
+
+static void spawn_ship(float x, float y) {
+    spawned[next_spawn][0] = x;
+    spawned[next_spawn][1] = y;
+    next_spawn = (next_spawn + 1) % 64;
+    if (spawn_count < 64) ++spawn_count;
+}
+
+static void console_command(const char* line) {
+    static const float ring[12][2] = {{150, 0}, {130, 75}, {75, 130}, {0, 150}, {-75, 130}, {-130, 75},
+                                      {-150, 0}, {-130, -75}, {-75, -130}, {0, -150}, {75, -130}, {130, -75}};
+    int i;
+    if (strcmp(line, "sprites") == 0) {
+        toggle_sprites();
+    } else if (strcmp(line, "ships") == 0) {
+        for (i = 0; i < 12; ++i) spawn_ship(512.0f + ring[i][0], 320.0f + ring[i][1]);
+        ov->Log("Demo: %d ships.", spawn_count);
+    } else if (strcmp(line, "music") == 0) {
+        switch_music();
+    } else {
+        ov->LogLevel(OV_LOG_WARNING, "Demo: unknown command '%s'.", line);
+    }
+}
+
 /* Keeps the window at a size every desktop shows; the engine asks before it opens the window. */
 static ovEventWord OV_CALL demo_event(ovEventWord type, ovEventWord w1, ovEventWord w2, ovEventWord w3,
                                       ovEventWord w4, ovEventWord w5, ovEventWord w6, ovEventWord w7) {
+    int typing = program->parameters.console_open; /* letters typed into the console are not keys */
     (void)w5; (void)w6; (void)w7;
     if (type == OV_EVENT_KEY_DOWN && w1 == 27) ov->Quit(); /* Escape */
-    if (type == OV_EVENT_KEY_DOWN && w1 == 'M') {
-        many_sprites = many_sprites ? 0 : 10000;
-        ov->Log("Demo: %d sprites per frame.", many_sprites);
-    }
-    if (type == OV_EVENT_KEY_DOWN && w1 == 'T') {
-        /* The new track fades in while the old one fades out. */
-        track = 1 - track;
-        ov->PlayMusic(music[track], 0.6f, 1.5f);
-        ov->Log("Demo: music track %d.", track);
-    }
+    if (type == OV_EVENT_KEY_DOWN && w1 == 'M' && !typing) toggle_sprites();
+    if (type == OV_EVENT_KEY_DOWN && w1 == 'T' && !typing) switch_music();
+    if (type == OV_EVENT_CONSOLE_COMMAND && w1) console_command((const char*)w1);
     if (type == OV_EVENT_BUTTON_DOWN && (w4 & 0xFFFF) == 510) {
         ov->Log("Demo: click at %d, %d.", (int)w2, (int)w3);
         ov->PlaySound(click, 0.8f, 0.0f, 1.0f);
-        spawned[next_spawn][0] = (float)w2;
-        spawned[next_spawn][1] = (float)w3;
-        next_spawn = (next_spawn + 1) % 64;
-        if (spawn_count < 64) ++spawn_count;
+        spawn_ship((float)w2, (float)w3);
     }
     if (type == OV_EVENT_PARAMETER_CHECK) {
         ovParameters* parameters = (ovParameters*)w2;
