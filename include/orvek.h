@@ -653,219 +653,222 @@ typedef struct ovVertexBufferAPI {
  * Note for Windows programs: <windows.h> defines macros named like some slots (DeleteFile,
  * CreateDirectory, DrawText, ...); include it consistently before or after this header.
  * ------------------------------------------------------------------------------------------- */
+/* The functions of the engine API table, slots 0..150 in slot order: X(slot, return type, name,
+ * (parameters)). The table type below is made from this list, and the engine builds and checks its
+ * table from the same list. */
+#define OV_ENGINE_API_FUNCTIONS(X) \
+    /* Log and console */ \
+    X(0, int, Log, (const char* format, ...)) /* INFO line; printf-style */ \
+    X(1, int, LogLevel, (int32_t level, const char* format, ...)) /* line at OV_LOG_... level */ \
+    X(2, int, ShowPopup, (int32_t level, const char* format, ...)) /* developer-mode popup */ \
+    X(3, void, AddConsoleCommand, (const char* name, const char* help)) /* console autocomplete */ \
+    \
+    /* Time */ \
+    X(4, void, Sleep, (uint32_t milliseconds)) \
+    X(5, int32_t, GetMilliseconds, (void)) /* since engine start */ \
+    X(6, int64_t, GetTime, (void)) /* seconds since 1970 */ \
+    X(7, ovDateTime*, GetDateTimeFromTime, (ovDateTime* out, int32_t seconds)) /* local time */ \
+    X(8, ovDateTime*, GetLocalDateTime, (ovDateTime* out)) /* now, local time */ \
+    \
+    /* Mutexes and threads */ \
+    X(9, ovMutex*, CreateMutex, (const char* name)) /* re-entrant */ \
+    X(10, void, DestroyMutex, (ovMutex* mutex)) \
+    X(11, void, LockMutex, (ovMutex* mutex)) \
+    X(12, void, UnlockMutex, (ovMutex* mutex)) \
+    /* starts a named thread; flags must be 0. Threads should poll the quit byte and end. */ \
+    X(13, ovThreadHandle, CreateThread, (const char* name, ovThreadFunction function, void* argument, \
+        int32_t flags)) \
+    X(14, uint32_t, GetCurrentThreadId, (void)) \
+    X(15, bool, IsMainThread, (void)) \
+    X(16, void, LockMainLoop, (void)) /* hold off the frame from another thread */ \
+    X(17, void, UnlockMainLoop, (void)) \
+    X(18, bool, HasMainLoopAccess, (void)) \
+    \
+    /* Fonts and cursor */ \
+    X(19, ovFont*, GetFont, (const char* name)) /* counts one reference per font in total */ \
+    X(20, ovFont*, LoadFont, (const char* name)) /* counts a reference per call */ \
+    X(21, bool, RecreateFontAtlas, (ovFont* font)) \
+    X(22, void, ReleaseFont, (ovFont* font)) \
+    X(23, bool, SaveFont, (ovFont* font, const char* path)) /* writes an .mft file */ \
+    X(24, void, SetCursor, (const char* name)) /* "NULL" hides the cursor */ \
+    \
+    /* Program control and configuration */ \
+    X(25, void, Quit, (void)) /* ends the main loop */ \
+    X(26, bool, IsQuitting, (void)) \
+    X(27, bool, HasFeature, (const char* feature)) /* feature token of the configuration */ \
+    X(28, const char*, GetProductValue, (const char* key)) /* prog.xml value or null */ \
+    X(29, bool, ReinitializeWithParameters, (ovParameters parameters)) /* display change */ \
+    X(30, const char*, Command, (const char* command, const char* argument)) /* string command */ \
+    \
+    /* Files and search paths */ \
+    X(31, bool, CreateDirectory, (const char* path)) \
+    X(32, bool, RemoveDirectory, (const char* path, bool with_files)) \
+    X(33, void, AddSearchPath, (const char* path, bool in_front)) /* res://, ugc:// or docs:// */ \
+    X(34, void, RemoveSearchPath, (const char* path)) \
+    X(35, const char*, GetSearchPath, (int32_t index)) /* null out of range */ \
+    X(36, int32_t, GetSearchPathCount, (void)) \
+    X(37, bool, DeleteFile, (const char* path)) \
+    X(38, ovFileHandle*, OpenFile, (const char* name, const char* mode)) /* "r", "w" or "a" */ \
+    X(39, void, CloseFile, (ovFileHandle* file)) \
+    X(40, int32_t, ReadFile, (void* buffer, int32_t bytes, ovFileHandle* file)) \
+    X(41, int32_t, WriteFile, (const void* buffer, int32_t bytes, ovFileHandle* file)) \
+    X(42, void, FlushFile, (ovFileHandle* file)) \
+    X(43, int32_t, TellFile, (ovFileHandle* file)) \
+    X(44, bool, SeekFile, (ovFileHandle* file, int32_t offset, int32_t origin)) /* OV_SEEK_... */ \
+    X(45, int32_t, ReadFileByte, (ovFileHandle* file)) /* 0..255, 0 at the end */ \
+    /* 46, 47: transfer size x count bytes; the result is in bytes, not elements. */ \
+    X(46, int32_t, ReadFileElements, (void* buffer, int32_t size, int32_t count, ovFileHandle* file)) \
+    X(47, int32_t, WriteFileElements, (const void* buffer, int32_t size, int32_t count, ovFileHandle* file)) \
+    /* files in a res://, docs:// or relative folder matching ";"-separated patterns; never null. */ \
+    X(48, ovFileList*, OVFS_FindFiles, (const char* directory, const char* patterns, bool recursive)) \
+    X(49, void, FreeDirectoryList, (ovFileList* list)) \
+    \
+    /* HTTP. The out buffers (may be null) always receive a new buffer to release. The request gives up \
+     * with OV_HTTP_ERROR_CANCELLED when *cancel (may be null) becomes 1. */ \
+    X(50, int32_t, HttpRequest, (int32_t method, const char* url, const char* content_type, \
+        const void* body, int32_t body_length, ovDataBuffer** out_data, \
+        const volatile int32_t* cancel)) /* HTTP status or < 0 */ \
+    X(51, int32_t, HttpRequestWithHeaders, (int32_t method, const char* url, const char* headers, \
+        int32_t headers_length, const void* body, int32_t body_length, ovDataBuffer** out_header, \
+        ovDataBuffer** out_data, const volatile int32_t* cancel)) \
+    X(52, ovDataBuffer*, CreateDataBuffer, (int32_t size)) \
+    X(53, void, ReleaseDataBuffer, (ovDataBuffer* buffer)) \
+    \
+    /* Memory */ \
+    X(54, void*, Malloc, (size_t bytes)) \
+    X(55, void, Free, (void* pointer)) \
+    \
+    /* Events and input */ \
+    X(56, void, PostEvent, (const ovEvent* event)) /* delivered next frame */ \
+    X(57, void, InitEvent, (ovEvent* event, int32_t type)) /* zeroes it and sets the type */ \
+    X(58, int32_t, GetKeyState, (int32_t code)) /* OV_KEY_STATE_... bits */ \
+    X(59, void, SetKeyState, (int32_t code, int32_t state)) \
+    X(60, float, GetAxisValue, (int32_t code)) \
+    X(61, void, SetAxisValue, (int32_t code, float value)) /* e.g. gamepad vibration */ \
+    \
+    /* Sounds, channels and music */ \
+    X(62, ovSound*, GetSound, (const char* name)) /* same as GetSoundEx(.., 4) */ \
+    X(63, ovSound*, GetSoundEx, (const char* name, int32_t mode)) /* OV_SOUND_... */ \
+    X(64, ovSound*, LoadSound, (const char* name)) /* counts a reference */ \
+    X(65, void, ReleaseSound, (ovSound* sound)) \
+    X(66, void, SetSoundVolume, (float volume)) /* master volume 0..1 */ \
+    X(67, ovChannel, PlaySound, (ovSound* sound, float volume, float pan, float pitch)) \
+    /* starts after delay_seconds (at most 15). */ \
+    X(68, ovChannel, PlaySoundEx, (ovSound* sound, float volume, float pan, float pitch, bool looping, \
+        float delay_seconds)) \
+    X(69, void, StopChannel, (ovChannel channel)) \
+    X(70, void, SetChannelPan, (ovChannel channel, float pan)) /* -1..1 */ \
+    X(71, void, SetChannelVolume, (ovChannel channel, float volume)) /* 0..1 */ \
+    X(72, void, SetChannelPaused, (ovChannel channel, bool paused)) \
+    X(73, void, SetChannelLooping, (ovChannel channel, bool looping)) \
+    X(74, void, SetChannelPitch, (ovChannel channel, float pitch)) /* 1 = normal speed */ \
+    X(75, bool, IsChannelPlaying, (ovChannel channel)) \
+    X(76, ovSound*, GetChannelSound, (ovChannel channel)) /* null when not playing */ \
+    X(77, void, SlideChannelVolume, (ovChannel channel, float volume, float seconds)) \
+    X(78, void, FadeOutChannel, (ovChannel channel, float seconds)) /* then stops it */ \
+    X(79, void, PlayMusic, (ovSound* sound, float volume, float fade_in_seconds)) \
+    X(80, void, StopMusic, (float fade_out_seconds)) \
+    X(81, void, PauseMusic, (bool paused)) \
+    X(82, void, SetMusicLooping, (bool looping)) /* deprecated, always loops */ \
+    X(83, ovSound*, GetCurrentMusic, (void)) \
+    X(84, void, SlideMusicVolume, (float volume, float seconds)) \
+    \
+    /* Transform stacks (32 entries each). World and "plain" transforms are the same stack. */ \
+    X(85, void, PushTransform, (const float* matrix)) /* top := top x matrix; null: identity */ \
+    X(86, void, PopTransform, (void)) \
+    X(87, float*, GetTransform, (float* out_matrix)) /* world top or identity */ \
+    X(88, void, PushWorldTransform, (const float* matrix)) /* same as 85 */ \
+    X(89, void, PopWorldTransform, (void)) /* same as 86 */ \
+    X(90, float*, GetWorldTransform, (float* out_matrix)) /* same as 87 */ \
+    X(91, void, PushViewTransform, (const float* matrix)) /* stored as given; null: identity */ \
+    X(92, void, PopViewTransform, (void)) \
+    X(93, float*, GetViewTransform, (float* out_matrix)) \
+    X(94, void, PushProjectionTransform, (const float* matrix)) /* null: default projection */ \
+    X(95, void, PopProjectionTransform, (void)) \
+    X(96, float*, GetProjectionTransform, (float* out_matrix)) \
+    \
+    /* Bitmaps */ \
+    X(97, ovBitmap*, GetBitmap, (const char* name)) /* cache mode OV_CACHE_GPU */ \
+    X(98, ovBitmap*, GetBitmapEx, (const char* name, int32_t cache_mode)) \
+    X(99, ovBitmap*, LoadBitmap, (const char* name, int32_t cache_mode)) /* counts a reference */ \
+    X(100, void, ReleaseBitmap, (ovBitmap* bitmap)) \
+    X(101, bool, SaveBitmap, (ovBitmap* bitmap, const char* path, int32_t quality)) /* png, jpg */ \
+    X(102, void, RefreshBitmap, (ovBitmap* bitmap)) /* re-upload or read back */ \
+    X(103, void, ResizeBitmap, (ovBitmap* bitmap, int32_t width, int32_t height)) \
+    X(104, void, SetBitmapCacheMode, (ovBitmap* bitmap, int32_t cache_mode)) \
+    X(105, ovBitmap*, CreateBitmap, (const char* name, int32_t width, int32_t height, \
+        int32_t type)) /* OV_BITMAP_... */ \
+    X(106, void, SetBitmapFrame, (ovBitmap* sequence, int32_t frame)) \
+    \
+    /* Drawing state, scissor and render targets */ \
+    X(107, void, Clear, (float red, float green, float blue)) /* current target */ \
+    X(108, bool, SetScissorRectangle, (int32_t x, int32_t y, int32_t width, int32_t height)) \
+    X(109, void, ResetScissorRectangle, (void)) \
+    /* intersects with the current top. */ \
+    X(110, void, PushScissorRectangle, (int32_t x, int32_t y, int32_t width, int32_t height)) \
+    X(111, void, PopScissorRectangle, (void)) \
+    X(112, void, PushRenderTarget, (ovBitmap* color)) /* null: the frame buffer */ \
+    X(113, void, PushRenderTargetEx, (ovBitmap* color, ovBitmap* depth)) \
+    X(114, void, PopRenderTarget, (void)) \
+    X(115, ovBitmap*, GetRenderTarget, (void)) /* null for the frame buffer */ \
+    /* draw only this pixel rectangle of the bitmap's texture. */ \
+    X(116, void, SetBitmapSubRectangle, (ovBitmap* bitmap, int32_t x, int32_t y, int32_t width, \
+        int32_t height)) \
+    X(117, void, SetBlendMode, (int32_t mode)) /* OV_BLEND_... */ \
+    X(118, int32_t, GetBlendMode, (void)) \
+    X(119, void, SetTextureFilter, (int32_t filter)) /* OV_FILTER_..., stage 0 */ \
+    X(120, int32_t, GetTextureFilter, (void)) \
+    X(121, void, SetColor, (const float* red, const float* green, const float* blue)) \
+    X(122, float*, GetColor, (float* out_rgba)) /* 4 floats */ \
+    X(123, void, SetAlpha, (const float* alpha)) /* clamped to 0..1 */ \
+    X(124, float, GetAlpha, (void)) \
+    \
+    /* Text and drawing */ \
+    X(125, void, SetTextAlignment, (int32_t flags)) /* OV_ALIGN_... */ \
+    X(126, void, SetTextWrapWidth, (const float* width)) /* below 0.1: no wrapping */ \
+    X(127, void, SetTextScale, (const float* x_scale, const float* y_scale, const float* angle)) \
+    X(128, void, DrawBitmap, (ovBitmap* bitmap, const float* x, const float* y)) /* top-left */ \
+    /* centred at (x, y); angle in radians. */ \
+    X(129, void, DrawBitmapRotatedScaled, (ovBitmap* bitmap, const float* x, const float* y, \
+        const float* angle, const float* scale)) \
+    /* textured band from a to b (2 floats each); colours are 4 floats each. */ \
+    X(130, void, DrawBitmapLine, (ovBitmap* bitmap, const float* a, const float* b, float width_a, \
+        float width_b, const float* color_a, const float* color_b)) \
+    /* the source rectangle is in bitmap pixels. */ \
+    X(131, void, DrawBitmapSection, (ovBitmap* bitmap, const float* x, const float* y, const float* left, \
+        const float* top, const float* right, const float* bottom)) \
+    /* returns the widest line's width in font pixels. */ \
+    X(132, float, DrawText, (ovFont* font, float x, float y, const char* format, ...)) \
+    X(133, void, DrawRectangle, (const float* x, const float* y, const float* width, \
+        const float* height)) /* filled, current colour */ \
+    X(134, void, DrawLine, (const float* x0, const float* y0, const float* x1, const float* y1)) \
+    X(135, void, DrawLineEx, (const ovLineVertices* line)) \
+    X(136, void, DrawBitmapQuad, (ovBitmap* bitmap, const ovQuadVertices* quad)) /* bitmap may be null */ \
+    /* indexed triangle list, at most 16384 vertices and indices. */ \
+    X(137, void, DrawTriangles, (ovBitmap* bitmap, const ovVertex* vertices, int32_t vertex_count, \
+        const uint16_t* indices, int32_t index_count)) \
+    /* null outputs are skipped. */ \
+    X(138, void, GetTextSize, (ovFont* font, float* out_width, float* out_height, const char* format, ...)) \
+    X(139, float, GetTextWidth, (ovFont* font, const char* format, ...)) \
+    X(140, float, GetTextHeight, (ovFont* font, const char* format, ...)) \
+    \
+    /* Depth and render states */ \
+    /* near plane, default draw depth, far plane. */ \
+    X(141, void, SetProjectionParameters, (float near_plane, float depth, float far_plane)) \
+    X(142, void, SetDrawDepth, (const float* depth)) \
+    X(143, float, GetDrawDepth, (void)) \
+    X(144, void, ClearDepth, (float depth)) /* needs depth write on */ \
+    X(145, void, SetRenderStateb, (int32_t state, bool value)) /* OV_RENDER_STATE_... */ \
+    X(146, bool, GetRenderStateb, (int32_t state)) \
+    X(147, void, SetRenderStatef, (int32_t state, float value)) /* no float state exists */ \
+    X(148, float, GetRenderStatef, (int32_t state)) \
+    X(149, void, SetRenderStatei, (int32_t state, int32_t value)) \
+    X(150, int32_t, GetRenderStatei, (int32_t state))
+
 typedef struct ovEngineAPI {
-    /* Log and console */
-    int(OV_CALL* Log)(const char* format, ...);                    /* 0: INFO line; printf-style */
-    int(OV_CALL* LogLevel)(int32_t level, const char* format, ...); /* 1: line at OV_LOG_... level */
-    int(OV_CALL* ShowPopup)(int32_t level, const char* format, ...); /* 2: developer-mode popup */
-    void(OV_CALL* AddConsoleCommand)(const char* name, const char* help); /* 3: console autocomplete */
-
-    /* Time */
-    void(OV_CALL* Sleep)(uint32_t milliseconds);  /* 4 */
-    int32_t(OV_CALL* GetMilliseconds)(void);      /* 5: since engine start */
-    int64_t(OV_CALL* GetTime)(void);              /* 6: seconds since 1970 */
-    ovDateTime*(OV_CALL* GetDateTimeFromTime)(ovDateTime* out, int32_t seconds); /* 7: local time */
-    ovDateTime*(OV_CALL* GetLocalDateTime)(ovDateTime* out); /* 8: now, local time */
-
-    /* Mutexes and threads */
-    ovMutex*(OV_CALL* CreateMutex)(const char* name); /* 9: re-entrant */
-    void(OV_CALL* DestroyMutex)(ovMutex* mutex);      /* 10 */
-    void(OV_CALL* LockMutex)(ovMutex* mutex);         /* 11 */
-    void(OV_CALL* UnlockMutex)(ovMutex* mutex);       /* 12 */
-    /* 13: starts a named thread; flags must be 0. Threads should poll the quit byte and end. */
-    ovThreadHandle(OV_CALL* CreateThread)(const char* name, ovThreadFunction function, void* argument,
-                                          int32_t flags);
-    uint32_t(OV_CALL* GetCurrentThreadId)(void);  /* 14 */
-    bool(OV_CALL* IsMainThread)(void);            /* 15 */
-    void(OV_CALL* LockMainLoop)(void);            /* 16: hold off the frame from another thread */
-    void(OV_CALL* UnlockMainLoop)(void);          /* 17 */
-    bool(OV_CALL* HasMainLoopAccess)(void);       /* 18 */
-
-    /* Fonts and cursor */
-    ovFont*(OV_CALL* GetFont)(const char* name);  /* 19: counts one reference per font in total */
-    ovFont*(OV_CALL* LoadFont)(const char* name); /* 20: counts a reference per call */
-    bool(OV_CALL* RecreateFontAtlas)(ovFont* font); /* 21 */
-    void(OV_CALL* ReleaseFont)(ovFont* font);     /* 22 */
-    bool(OV_CALL* SaveFont)(ovFont* font, const char* path); /* 23: writes an .mft file */
-    void(OV_CALL* SetCursor)(const char* name);   /* 24: "NULL" hides the cursor */
-
-    /* Program control and configuration */
-    void(OV_CALL* Quit)(void);                    /* 25: ends the main loop */
-    bool(OV_CALL* IsQuitting)(void);              /* 26 */
-    bool(OV_CALL* HasFeature)(const char* feature); /* 27: feature token of the configuration */
-    const char*(OV_CALL* GetProductValue)(const char* key); /* 28: prog.xml value or null */
-    bool(OV_CALL* ReinitializeWithParameters)(ovParameters parameters); /* 29: display change */
-    const char*(OV_CALL* Command)(const char* command, const char* argument); /* 30: string command */
-
-    /* Files and search paths */
-    bool(OV_CALL* CreateDirectory)(const char* path);               /* 31 */
-    bool(OV_CALL* RemoveDirectory)(const char* path, bool with_files); /* 32 */
-    void(OV_CALL* AddSearchPath)(const char* path, bool in_front);  /* 33: res://, ugc:// or docs:// */
-    void(OV_CALL* RemoveSearchPath)(const char* path);              /* 34 */
-    const char*(OV_CALL* GetSearchPath)(int32_t index);             /* 35: null out of range */
-    int32_t(OV_CALL* GetSearchPathCount)(void);                     /* 36 */
-    bool(OV_CALL* DeleteFile)(const char* path);                    /* 37 */
-    ovFileHandle*(OV_CALL* OpenFile)(const char* name, const char* mode); /* 38: "r", "w" or "a" */
-    void(OV_CALL* CloseFile)(ovFileHandle* file);                   /* 39 */
-    int32_t(OV_CALL* ReadFile)(void* buffer, int32_t bytes, ovFileHandle* file);        /* 40 */
-    int32_t(OV_CALL* WriteFile)(const void* buffer, int32_t bytes, ovFileHandle* file); /* 41 */
-    void(OV_CALL* FlushFile)(ovFileHandle* file);                   /* 42 */
-    int32_t(OV_CALL* TellFile)(ovFileHandle* file);                 /* 43 */
-    bool(OV_CALL* SeekFile)(ovFileHandle* file, int32_t offset, int32_t origin); /* 44: OV_SEEK_... */
-    int32_t(OV_CALL* ReadFileByte)(ovFileHandle* file);             /* 45: 0..255, 0 at the end */
-    /* 46, 47: transfer size x count bytes; the result is in bytes, not elements. */
-    int32_t(OV_CALL* ReadFileElements)(void* buffer, int32_t size, int32_t count, ovFileHandle* file);
-    int32_t(OV_CALL* WriteFileElements)(const void* buffer, int32_t size, int32_t count,
-                                        ovFileHandle* file);
-    /* 48: files in a res://, docs:// or relative folder matching ";"-separated patterns; never null. */
-    ovFileList*(OV_CALL* OVFS_FindFiles)(const char* directory, const char* patterns, bool recursive);
-    void(OV_CALL* FreeDirectoryList)(ovFileList* list); /* 49 */
-
-    /* HTTP. The out buffers (may be null) always receive a new buffer to release. The request
-     * gives up with OV_HTTP_ERROR_CANCELLED when *cancel (may be null) becomes 1. */
-    int32_t(OV_CALL* HttpRequest)(int32_t method, const char* url, const char* content_type,
-                                  const void* body, int32_t body_length, ovDataBuffer** out_data,
-                                  const volatile int32_t* cancel); /* 50: HTTP status or < 0 */
-    int32_t(OV_CALL* HttpRequestWithHeaders)(int32_t method, const char* url, const char* headers,
-                                             int32_t headers_length, const void* body,
-                                             int32_t body_length, ovDataBuffer** out_header,
-                                             ovDataBuffer** out_data,
-                                             const volatile int32_t* cancel); /* 51 */
-    ovDataBuffer*(OV_CALL* CreateDataBuffer)(int32_t size); /* 52 */
-    void(OV_CALL* ReleaseDataBuffer)(ovDataBuffer* buffer); /* 53 */
-
-    /* Memory */
-    void*(OV_CALL* Malloc)(size_t bytes); /* 54 */
-    void(OV_CALL* Free)(void* pointer);   /* 55 */
-
-    /* Events and input */
-    void(OV_CALL* PostEvent)(const ovEvent* event);          /* 56: delivered next frame */
-    void(OV_CALL* InitEvent)(ovEvent* event, int32_t type);  /* 57: zeroes it and sets the type */
-    int32_t(OV_CALL* GetKeyState)(int32_t code);             /* 58: OV_KEY_STATE_... bits */
-    void(OV_CALL* SetKeyState)(int32_t code, int32_t state); /* 59 */
-    float(OV_CALL* GetAxisValue)(int32_t code);              /* 60 */
-    void(OV_CALL* SetAxisValue)(int32_t code, float value);  /* 61: e.g. gamepad vibration */
-
-    /* Sounds, channels and music */
-    ovSound*(OV_CALL* GetSound)(const char* name);               /* 62: same as GetSoundEx(.., 4) */
-    ovSound*(OV_CALL* GetSoundEx)(const char* name, int32_t mode); /* 63: OV_SOUND_... */
-    ovSound*(OV_CALL* LoadSound)(const char* name);              /* 64: counts a reference */
-    void(OV_CALL* ReleaseSound)(ovSound* sound);                 /* 65 */
-    void(OV_CALL* SetSoundVolume)(float volume);                 /* 66: master volume 0..1 */
-    ovChannel(OV_CALL* PlaySound)(ovSound* sound, float volume, float pan, float pitch); /* 67 */
-    /* 68: starts after delay_seconds (at most 15). */
-    ovChannel(OV_CALL* PlaySoundEx)(ovSound* sound, float volume, float pan, float pitch, bool looping,
-                                    float delay_seconds);
-    void(OV_CALL* StopChannel)(ovChannel channel);                   /* 69 */
-    void(OV_CALL* SetChannelPan)(ovChannel channel, float pan);      /* 70: -1..1 */
-    void(OV_CALL* SetChannelVolume)(ovChannel channel, float volume); /* 71: 0..1 */
-    void(OV_CALL* SetChannelPaused)(ovChannel channel, bool paused); /* 72 */
-    void(OV_CALL* SetChannelLooping)(ovChannel channel, bool looping); /* 73 */
-    void(OV_CALL* SetChannelPitch)(ovChannel channel, float pitch);  /* 74: 1 = normal speed */
-    bool(OV_CALL* IsChannelPlaying)(ovChannel channel);              /* 75 */
-    ovSound*(OV_CALL* GetChannelSound)(ovChannel channel);           /* 76: null when not playing */
-    void(OV_CALL* SlideChannelVolume)(ovChannel channel, float volume, float seconds); /* 77 */
-    void(OV_CALL* FadeOutChannel)(ovChannel channel, float seconds); /* 78: then stops it */
-    void(OV_CALL* PlayMusic)(ovSound* sound, float volume, float fade_in_seconds); /* 79 */
-    void(OV_CALL* StopMusic)(float fade_out_seconds);                /* 80 */
-    void(OV_CALL* PauseMusic)(bool paused);                          /* 81 */
-    void(OV_CALL* SetMusicLooping)(bool looping);                    /* 82: deprecated, always loops */
-    ovSound*(OV_CALL* GetCurrentMusic)(void);                        /* 83 */
-    void(OV_CALL* SlideMusicVolume)(float volume, float seconds);    /* 84 */
-
-    /* Transform stacks (32 entries each). World and "plain" transforms are the same stack. */
-    void(OV_CALL* PushTransform)(const float* matrix);      /* 85: top := top x matrix; null: identity */
-    void(OV_CALL* PopTransform)(void);                      /* 86 */
-    float*(OV_CALL* GetTransform)(float* out_matrix);       /* 87: world top or identity */
-    void(OV_CALL* PushWorldTransform)(const float* matrix); /* 88: same as 85 */
-    void(OV_CALL* PopWorldTransform)(void);                 /* 89: same as 86 */
-    float*(OV_CALL* GetWorldTransform)(float* out_matrix);  /* 90: same as 87 */
-    void(OV_CALL* PushViewTransform)(const float* matrix);  /* 91: stored as given; null: identity */
-    void(OV_CALL* PopViewTransform)(void);                  /* 92 */
-    float*(OV_CALL* GetViewTransform)(float* out_matrix);   /* 93 */
-    void(OV_CALL* PushProjectionTransform)(const float* matrix); /* 94: null: default projection */
-    void(OV_CALL* PopProjectionTransform)(void);            /* 95 */
-    float*(OV_CALL* GetProjectionTransform)(float* out_matrix); /* 96 */
-
-    /* Bitmaps */
-    ovBitmap*(OV_CALL* GetBitmap)(const char* name);               /* 97: cache mode OV_CACHE_GPU */
-    ovBitmap*(OV_CALL* GetBitmapEx)(const char* name, int32_t cache_mode); /* 98 */
-    ovBitmap*(OV_CALL* LoadBitmap)(const char* name, int32_t cache_mode);  /* 99: counts a reference */
-    void(OV_CALL* ReleaseBitmap)(ovBitmap* bitmap);                /* 100 */
-    bool(OV_CALL* SaveBitmap)(ovBitmap* bitmap, const char* path, int32_t quality); /* 101: png, jpg */
-    void(OV_CALL* RefreshBitmap)(ovBitmap* bitmap);                /* 102: re-upload or read back */
-    void(OV_CALL* ResizeBitmap)(ovBitmap* bitmap, int32_t width, int32_t height); /* 103 */
-    void(OV_CALL* SetBitmapCacheMode)(ovBitmap* bitmap, int32_t cache_mode);      /* 104 */
-    ovBitmap*(OV_CALL* CreateBitmap)(const char* name, int32_t width, int32_t height,
-                                     int32_t type); /* 105: OV_BITMAP_... */
-    void(OV_CALL* SetBitmapFrame)(ovBitmap* sequence, int32_t frame); /* 106 */
-
-    /* Drawing state, scissor and render targets */
-    void(OV_CALL* Clear)(float red, float green, float blue);      /* 107: current target */
-    bool(OV_CALL* SetScissorRectangle)(int32_t x, int32_t y, int32_t width, int32_t height); /* 108 */
-    void(OV_CALL* ResetScissorRectangle)(void);                    /* 109 */
-    /* 110: intersects with the current top. */
-    void(OV_CALL* PushScissorRectangle)(int32_t x, int32_t y, int32_t width, int32_t height);
-    void(OV_CALL* PopScissorRectangle)(void);                      /* 111 */
-    void(OV_CALL* PushRenderTarget)(ovBitmap* color);              /* 112: null: the frame buffer */
-    void(OV_CALL* PushRenderTargetEx)(ovBitmap* color, ovBitmap* depth); /* 113 */
-    void(OV_CALL* PopRenderTarget)(void);                          /* 114 */
-    ovBitmap*(OV_CALL* GetRenderTarget)(void);                     /* 115: null for the frame buffer */
-    /* 116: draw only this pixel rectangle of the bitmap's texture. */
-    void(OV_CALL* SetBitmapSubRectangle)(ovBitmap* bitmap, int32_t x, int32_t y, int32_t width,
-                                         int32_t height);
-    void(OV_CALL* SetBlendMode)(int32_t mode);                     /* 117: OV_BLEND_... */
-    int32_t(OV_CALL* GetBlendMode)(void);                          /* 118 */
-    void(OV_CALL* SetTextureFilter)(int32_t filter);               /* 119: OV_FILTER_..., stage 0 */
-    int32_t(OV_CALL* GetTextureFilter)(void);                      /* 120 */
-    void(OV_CALL* SetColor)(const float* red, const float* green, const float* blue); /* 121 */
-    float*(OV_CALL* GetColor)(float* out_rgba);                    /* 122: 4 floats */
-    void(OV_CALL* SetAlpha)(const float* alpha);                   /* 123: clamped to 0..1 */
-    float(OV_CALL* GetAlpha)(void);                                /* 124 */
-
-    /* Text and drawing */
-    void(OV_CALL* SetTextAlignment)(int32_t flags);                /* 125: OV_ALIGN_... */
-    void(OV_CALL* SetTextWrapWidth)(const float* width);           /* 126: below 0.1: no wrapping */
-    void(OV_CALL* SetTextScale)(const float* x_scale, const float* y_scale, const float* angle); /* 127 */
-    void(OV_CALL* DrawBitmap)(ovBitmap* bitmap, const float* x, const float* y); /* 128: top-left */
-    /* 129: centred at (x, y); angle in radians. */
-    void(OV_CALL* DrawBitmapRotatedScaled)(ovBitmap* bitmap, const float* x, const float* y,
-                                           const float* angle, const float* scale);
-    /* 130: textured band from a to b (2 floats each); colours are 4 floats each. */
-    void(OV_CALL* DrawBitmapLine)(ovBitmap* bitmap, const float* a, const float* b, float width_a,
-                                  float width_b, const float* color_a, const float* color_b);
-    /* 131: the source rectangle is in bitmap pixels. */
-    void(OV_CALL* DrawBitmapSection)(ovBitmap* bitmap, const float* x, const float* y,
-                                     const float* left, const float* top, const float* right,
-                                     const float* bottom);
-    /* 132: returns the widest line's width in font pixels. */
-    float(OV_CALL* DrawText)(ovFont* font, float x, float y, const char* format, ...);
-    void(OV_CALL* DrawRectangle)(const float* x, const float* y, const float* width,
-                                 const float* height); /* 133: filled, current colour */
-    void(OV_CALL* DrawLine)(const float* x0, const float* y0, const float* x1, const float* y1); /* 134 */
-    void(OV_CALL* DrawLineEx)(const ovLineVertices* line);         /* 135 */
-    void(OV_CALL* DrawBitmapQuad)(ovBitmap* bitmap, const ovQuadVertices* quad); /* 136: bitmap may be null */
-    /* 137: indexed triangle list, at most 16384 vertices and indices. */
-    void(OV_CALL* DrawTriangles)(ovBitmap* bitmap, const ovVertex* vertices, int32_t vertex_count,
-                                 const uint16_t* indices, int32_t index_count);
-    /* 138: null outputs are skipped. */
-    void(OV_CALL* GetTextSize)(ovFont* font, float* out_width, float* out_height, const char* format, ...);
-    float(OV_CALL* GetTextWidth)(ovFont* font, const char* format, ...);  /* 139 */
-    float(OV_CALL* GetTextHeight)(ovFont* font, const char* format, ...); /* 140 */
-
-    /* Depth and render states */
-    /* 141: near plane, default draw depth, far plane. */
-    void(OV_CALL* SetProjectionParameters)(float near_plane, float depth, float far_plane);
-    void(OV_CALL* SetDrawDepth)(const float* depth);               /* 142 */
-    float(OV_CALL* GetDrawDepth)(void);                            /* 143 */
-    void(OV_CALL* ClearDepth)(float depth);                        /* 144: needs depth write on */
-    void(OV_CALL* SetRenderStateb)(int32_t state, bool value);     /* 145: OV_RENDER_STATE_... */
-    bool(OV_CALL* GetRenderStateb)(int32_t state);                 /* 146 */
-    void(OV_CALL* SetRenderStatef)(int32_t state, float value);    /* 147: no float state exists */
-    float(OV_CALL* GetRenderStatef)(int32_t state);                /* 148 */
-    void(OV_CALL* SetRenderStatei)(int32_t state, int32_t value);  /* 149 */
-    int32_t(OV_CALL* GetRenderStatei)(int32_t state);              /* 150 */
-
+#define OV_API_TABLE_MEMBER(slot, result, name, parameters) result(OV_CALL* name) parameters;
+    OV_ENGINE_API_FUNCTIONS(OV_API_TABLE_MEMBER)
+#undef OV_API_TABLE_MEMBER
     /* Sub-tables */
     const ovCloudAPI* Cloud;                 /* 151 */
     const ovLeaderboardsAPI* Leaderboards;   /* 152 */
