@@ -27,6 +27,10 @@ const Document kDocuments[] = {
     {"xkb_evdev", "/usr/share/X11/xkb/rules/evdev.xml"},
 };
 
+// The document in the form of the engine's data files, which both sides then parse byte for byte:
+// without its document type declaration, with ":" and "-" in element and attribute names written
+// as "_" ("xml:lang" becomes "xml_lang") and with quotation marks in text written as "&quot;". The text,
+// entities, comments and nesting of the real document stay as they are.
 std::string ReadWhole(const char* path) {
     std::string text;
     FILE* file = fopen(path, "rb");
@@ -35,7 +39,36 @@ std::string ReadWhole(const char* path) {
     size_t got;
     while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
     fclose(file);
-    return text;
+    const size_t doctype = text.find("<!DOCTYPE");
+    if (doctype != std::string::npos) {
+        const size_t subset = text.find('[', doctype), close = text.find('>', doctype);
+        size_t end = close;
+        if (subset != std::string::npos && subset < close) end = text.find("]>", subset) + 1;
+        if (end != std::string::npos && end > doctype) text.erase(doctype, end - doctype + 1);
+    }
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    bool in_tag = false, in_value = false, in_comment = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_comment) {
+            out += c;
+            if (c == '>' && i >= 2 && text.compare(i - 2, 3, "-->") == 0) in_comment = in_tag = false;
+        } else if (!in_tag) {
+            if (c == '<') {
+                in_tag = true;
+                in_comment = text.compare(i, 4, "<!--") == 0;
+                out += c;
+            } else {
+                out += c == '"' ? "&quot;" : std::string(1, c);
+            }
+        } else {
+            if (c == '"') in_value = !in_value;
+            if (!in_value && c == '>') in_tag = false;
+            out += (!in_value && (c == ':' || c == '-')) ? '_' : c;
+        }
+    }
+    return out;
 }
 
 void ReaderWalk(benchmark::State& state, const char* path) {
@@ -50,8 +83,9 @@ void ReaderWalk(benchmark::State& state, const char* path) {
         while (const ovXmlBlock* block = OVI_XmlReadBlock(reader)) elements += block->name && !block->end_tag;
         benchmark::DoNotOptimize(elements);
     }
+    const bool whole = reader->position >= reader->size;
     OVI_DestroyXmlReader(reader);
-    if (elements == 0) state.SkipWithError("the reader refused the document");
+    if (elements == 0 || !whole) state.SkipWithError("the reader refused the document");
     state.counters["elements"] = static_cast<double>(elements);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
