@@ -3,6 +3,10 @@
 # empty program, side by side with a bare Windows program that opens and destroys one window (the
 # same Wine start, window class and window, without the engine). The two take turns; the figure is
 # the median of the per-run ratios, so one slow run of either side cannot decide it.
+# Under a bare Xvfb both sides spend about 2 s in DestroyWindow: Wine's X11 driver waits up to 2 s
+# for a window manager to withdraw the unmapped window, and none runs there ("wait_for_withdrawn_state
+# ... wait timed out" with WINEDEBUG=+event). Windows unmanaged by X (the prefix's X11 Driver value
+# Managed=N) skip the wait.
 #   bench/wine_startup.sh [build dir, default build/win64] [runs, default 7]
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
