@@ -3,7 +3,8 @@
 # bench_sprites test program, side by side with a bare Direct3D 9 program drawing the same quads
 # with the same batch size (bench/raw_d3d9). Both present with the immediate interval (the engine
 # through the DISABLE_VSYNC feature) and the engine has no frame limit. They take turns on one
-# virtual display; each prints the mean of its measured frames, and the medians are compared.
+# virtual display; each prints the mean of its measured frames. The figure is the median of the
+# per-run ratios (engine / raw of the same round), so one slow run of either side cannot decide it.
 #   bench/wine_frame_bench.sh [build dir, default build/win64] [runs, default 5] [frames, default 300]
 #                             [sprite size in pixels, default 32] [raw buffer use: append|discard]
 # The raw program's default buffer use is the usual one for dynamic vertices (see its source).
@@ -54,7 +55,7 @@ trap 'kill $xvfb 2>/dev/null; rm -rf "$game" "$display_file"' EXIT
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 mean_of() { sed -n 's/.*mean frame time \([0-9.]*\) ms.*/\1/p' | tail -n1; }
 
-raw_times=() engine_times=()
+raw_times=() engine_times=() ratios=()
 for round in $(seq "$runs"); do
   raw_out=$("$run" ./raw_d3d9_sprites.exe "$frames" "$warm_up" "$sprites" "$size" "$mode" 2>&1 || true)
   raw=$(mean_of <<<"$raw_out")
@@ -66,12 +67,13 @@ for round in $(seq "$runs"); do
     exit 1
   fi
   inactive=$(sed -n 's/.*mean frame time .*(\([0-9]*\) inactive).*/\1/p' <<<"$engine_out" | tail -n1)
-  echo "run $round: raw Direct3D 9 ${raw} ms, engine ${engine} ms (engine frames while inactive: ${inactive:-?})"
-  raw_times+=("$raw") engine_times+=("$engine")
+  ratio=$(awk -v a="$engine" -v b="$raw" 'BEGIN {printf "%.3f", a / b}')
+  echo "run $round: raw Direct3D 9 ${raw} ms, engine ${engine} ms, ratio $ratio (engine frames while inactive: ${inactive:-?})"
+  raw_times+=("$raw") engine_times+=("$engine") ratios+=("$ratio")
 done
 raw=$(printf '%s\n' "${raw_times[@]}" | median)
 engine=$(printf '%s\n' "${engine_times[@]}" | median)
 echo "frame time of $sprites sprites of ${size}x${size}, median of $runs runs of $frames frames:"
 echo "  raw Direct3D 9 program: $raw ms ($mode)"
 echo "  engine (DrawBitmap):    $engine ms"
-echo "  ratio engine / raw:     $(awk -v a="$engine" -v b="$raw" 'BEGIN {printf "%.2f", a / b}')"
+echo "  ratio engine / raw:     $(printf '%s\n' "${ratios[@]}" | median) (median of the per-run ratios)"

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -120,9 +123,15 @@ void FillTransparentColor(ovFontGlyph* glyph) {
     uint8_t* pixels = glyph->image.pixels;
     if (!pixels) return;
     // Rendered TrueType glyphs are white everywhere: filling would change nothing.
+    // Pixels are R, G, B, A bytes: the colour is the low three bytes of each little-endian word.
     const size_t count = static_cast<size_t>(glyph->image.pixel_width) * glyph->image.pixel_height;
-    bool uniform = true;
-    for (size_t p = 0; p < count && uniform; ++p) uniform = pixels[p * 4] == 255 && pixels[p * 4 + 1] == 255 && pixels[p * 4 + 2] == 255;
+    uint32_t all = 0xFFFFFFFFu;
+    for (size_t p = 0; p < count; ++p) {
+        uint32_t word;
+        std::memcpy(&word, pixels + p * 4, 4);
+        all &= word;
+    }
+    const bool uniform = (all & 0x00FFFFFFu) == 0x00FFFFFFu;
     if (!uniform) OVI_BleedTransparentPixels(pixels, glyph->image.pixel_width, glyph->image.pixel_height);
 }
 
@@ -413,68 +422,108 @@ bool OVI_CreateFontGlyphBitmapsFromTTF(const char* file, ovFont* font, int32_t s
     return true;
 }
 
+namespace {
+
+// A row without a solid pixel gets a gap far beyond any glyph width, so that sums with it never win
+// and the search needs no branch. Gaps are 16-bit: two of them still add up without overflow, and
+// eight rows go through one vector operation.
+constexpr int16_t kNoPixel = 16383;
+// Glyphs up to this width keep every real gap, and every sum with a missing row, below 32767.
+constexpr int32_t kWidestKernedGlyph = kNoPixel;
+
+// Rows of kNoPixel after the last row of every gap list, so that a search may read a whole vector
+// past its last row: a padding row sums to at least kNoPixel, which never wins.
+constexpr int32_t kGapPadding = 8;
+
+// The smallest gaps_left[i] + gaps_right[i] over the rows, and never more than `limit`. Both lists
+// must be readable kGapPadding - 1 rows past `rows`.
+int32_t SmallestGapSum(const int16_t* gaps_left, const int16_t* gaps_right, int32_t rows, int32_t limit) {
+#if defined(__SSE2__)
+    __m128i least = _mm_set1_epi16(static_cast<int16_t>(limit));
+    for (int32_t row = 0; row < rows; row += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gaps_left + row));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gaps_right + row));
+        least = _mm_min_epi16(least, _mm_add_epi16(a, b));
+    }
+    least = _mm_min_epi16(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
+    least = _mm_min_epi16(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
+    least = _mm_min_epi16(least, _mm_shufflelo_epi16(least, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<int16_t>(_mm_cvtsi128_si32(least));
+#else
+    int32_t smallest = limit;
+    for (int32_t row = 0; row < rows; ++row) {
+        const int32_t sum = gaps_left[row] + gaps_right[row];
+        smallest = sum < smallest ? sum : smallest;
+    }
+    return smallest;
+#endif
+}
+
+}  // namespace
+
 void OVI_DetermineKernPairs(ovFont* font, float threshold) {
     const int32_t count = font->glyph_count;
     const int32_t limit = static_cast<int32_t>(std::ceil(threshold * 255.0f - 1e-4f));
     // Per glyph and row: columns from the right edge to the rightmost solid pixel, and from the left
-    // edge to the leftmost one. A row without one gets a gap far beyond any glyph width, so that sums
-    // with it never win and the search needs no branch.
-    constexpr int32_t kNoPixel = 1 << 20;
-    std::vector<std::vector<int32_t>> right_gap(static_cast<size_t>(count)), left_gap(static_cast<size_t>(count));
+    // edge to the leftmost one.
+    std::vector<std::vector<int16_t>> right_gap(static_cast<size_t>(count)), left_gap(static_cast<size_t>(count));
     for (int32_t g = 0; g < count; ++g) {
         const ovBitmap& image = font->glyphs[g].image;
-        if (!image.pixels) continue;
-        right_gap[g].assign(static_cast<size_t>(image.height), kNoPixel);
-        left_gap[g].assign(static_cast<size_t>(image.height), kNoPixel);
+        if (!image.pixels || image.width > kWidestKernedGlyph) continue;
+        right_gap[g].assign(static_cast<size_t>(image.height) + kGapPadding, kNoPixel);
+        left_gap[g].assign(static_cast<size_t>(image.height) + kGapPadding, kNoPixel);
         for (int32_t row = 0; row < image.height; ++row) {
             const uint8_t* p = image.pixels + static_cast<size_t>(row) * image.pixel_width * 4;
             for (int32_t x = 0; x < image.width; ++x) {
                 if (p[x * 4 + 3] >= limit) {
-                    if (left_gap[g][row] == kNoPixel) left_gap[g][row] = x;
-                    right_gap[g][row] = image.width - 1 - x;
+                    if (left_gap[g][row] == kNoPixel) left_gap[g][row] = static_cast<int16_t>(x);
+                    right_gap[g][row] = static_cast<int16_t>(image.width - 1 - x);
                 }
             }
         }
     }
     auto skip = [](uint32_t code) { return code == ' ' || code == '-' || code == '_'; };
-    // Pairs where either glyph has no image, or is a space, dash or underscore, kern by 0; only the
-    // glyphs with images take part in the search.
-    std::vector<int32_t> shaped;
-    std::vector<int32_t> least_right(static_cast<size_t>(count), 0), least_left(static_cast<size_t>(count), 0);
+    // Pairs where either glyph has no image (or one too wide to measure), or is a space, dash or
+    // underscore, kern by 0; only the glyphs with images take part in the search, each with what
+    // the search reads of it side by side.
+    struct Shaped {
+        int32_t glyph;
+        int32_t width, top, bottom;     // rows top..bottom - 1 in the line's coordinates
+        int32_t least_right, least_left;  // the smallest gaps of any row
+        const int16_t* right_gaps;      // indexed by the row in the line's coordinates
+        const int16_t* left_gaps;
+        int8_t* kerning;
+    };
+    std::vector<Shaped> shaped;
     for (int32_t g = 0; g < count; ++g) {
         ovFontGlyph& glyph = font->glyphs[g];
         if (!glyph.kerning) continue;
         std::memset(glyph.kerning, 0, static_cast<size_t>(count));
-        if (skip(glyph.code) || !glyph.image.pixels || glyph.image.width < 1 || glyph.image.height < 1) continue;
-        shaped.push_back(g);
+        if (skip(glyph.code) || !glyph.image.pixels || glyph.image.width < 1 || glyph.image.height < 1 ||
+            glyph.image.width > kWidestKernedGlyph) {
+            continue;
+        }
         int32_t right = INT32_MAX, left = INT32_MAX;
         for (int32_t row = 0; row < glyph.image.height; ++row) {
             if (right_gap[g][row] < right) right = right_gap[g][row];
             if (left_gap[g][row] < left) left = left_gap[g][row];
         }
-        least_right[g] = right;
-        least_left[g] = left;
+        shaped.push_back({g, glyph.image.width, glyph.y_offset, glyph.y_offset + glyph.image.height, right, left,
+                          right_gap[g].data() - glyph.y_offset, left_gap[g].data() - glyph.y_offset,
+                          glyph.kerning});
     }
-    for (int32_t l : shaped) {
-        const ovFontGlyph& left = font->glyphs[l];
-        for (int32_t r : shaped) {
-            ovFontGlyph& right = font->glyphs[r];
-            const int32_t m = (left.image.width < right.image.width ? left.image.width : right.image.width) - 1;
+    for (const Shaped& left : shaped) {
+        for (const Shaped& right : shaped) {
+            const int32_t m = (left.width < right.width ? left.width : right.width) - 1;
             // A row outside either glyph, or empty in either, sums to at least m: only rows that both
             // glyphs cover with solid pixels can come closer, and none comes closer than the sum of
             // the two glyphs' least gaps.
             int32_t smallest = m;
-            const int64_t floor = static_cast<int64_t>(least_right[l]) + least_left[r];
-            if (floor < m) {
-                const int32_t first = left.y_offset > right.y_offset ? left.y_offset : right.y_offset;
-                const int32_t left_end = left.y_offset + left.image.height;
-                const int32_t right_end = right.y_offset + right.image.height;
-                const int32_t last = left_end < right_end ? left_end : right_end;
-                const int32_t* gaps_left = right_gap[l].data() - left.y_offset;
-                const int32_t* gaps_right = left_gap[r].data() - right.y_offset;
-                for (int32_t row = first; row < last; ++row) {
-                    const int32_t sum = gaps_left[row] + gaps_right[row];
-                    smallest = sum < smallest ? sum : smallest;
+            if (left.least_right + right.least_left < m) {
+                const int32_t first = left.top > right.top ? left.top : right.top;
+                const int32_t last = left.bottom < right.bottom ? left.bottom : right.bottom;
+                if (last > first) {
+                    smallest = SmallestGapSum(left.right_gaps + first, right.left_gaps + first, last - first, m);
                 }
             }
             int32_t value = -(m < smallest ? m : smallest);
@@ -482,11 +531,11 @@ void OVI_DetermineKernPairs(ovFont* font, float threshold) {
                 ov->ShowPopup(OV_LOG_WARNING,
                               "Sanity check fail: OVI_DetermineKernPairs for chars #%d and #%d has too large padding (%d) "
                               "and kern_padding (%d) total. Total needs to fit into 8-bit signed int in selected mft format!",
-                              l, r, value, 0);
+                              left.glyph, right.glyph, value, 0);
                 // Kept within the signed byte instead of wrapping around to the opposite sign.
                 value = value > 120 ? 120 : -120;
             }
-            right.kerning[l] = static_cast<int8_t>(value);
+            right.kerning[left.glyph] = static_cast<int8_t>(value);
         }
     }
 }
@@ -498,9 +547,14 @@ void OVI_FinishGeneratedGlyphs(ovFont* font) {
         ovFontGlyph& glyph = font->glyphs[g];
         FillTransparentColor(&glyph);
         if (glyph.image.pixels) {
+            // Alpha is the high byte of each little-endian R, G, B, A word; worded so it vectorises.
             const size_t count = static_cast<size_t>(glyph.image.pixel_width) * glyph.image.pixel_height;
+            uint8_t* pixels = glyph.image.pixels;
             for (size_t p = 0; p < count; ++p) {
-                if (glyph.image.pixels[p * 4 + 3] <= 4) glyph.image.pixels[p * 4 + 3] = 0;
+                uint32_t word;
+                std::memcpy(&word, pixels + p * 4, 4);
+                word &= (word >> 24) <= 4 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+                std::memcpy(pixels + p * 4, &word, 4);
             }
         }
         free(glyph.kerning);

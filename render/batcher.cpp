@@ -5,7 +5,7 @@
 
 #include "core/core.h"
 
-ovDrawBatcher ovBatcher;
+ovDrawBatcher ovBatcher{&ovBatcher};  // not ready for sprites until its buffers exist
 ovDrawState ovCurrentDrawState;
 
 namespace {
@@ -51,6 +51,14 @@ void FillStaticIndices() {
 void LockRing() {
     ++batcher.statistics.dynamic_buffer_locks;
     batcher.locked = static_cast<ovVertex*>(Renderer()->LockVertexBuffer(batcher.ring[batcher.ring_index]));
+    OVI_BatcherRefreshReadyTexture();
+}
+
+void UnlockRing() {
+    if (!batcher.locked) return;
+    Renderer()->UnlockVertexBuffer(batcher.ring[batcher.ring_index]);
+    batcher.locked = nullptr;
+    batcher.ready_texture = &batcher;
 }
 
 void RefreshTemplateColors() {
@@ -58,6 +66,12 @@ void RefreshTemplateColors() {
 }
 
 }  // namespace
+
+void OVI_BatcherRefreshReadyTexture() {
+    const bool ready = batcher.locked && batcher.states_valid && batcher.primitive_kind == OV_PRIMITIVE_TRIANGLES &&
+                       batcher.bound_texture[0] && draw_state.alpha > 0.0f;
+    batcher.ready_texture = ready ? batcher.bound_texture[0] : &batcher;
+}
 
 uint32_t OVI_PackColor(float red, float green, float blue, float alpha, bool bgra) {
     uint32_t r = ChannelByte(red), g = ChannelByte(green), b = ChannelByte(blue), a = ChannelByte(alpha);
@@ -75,11 +89,12 @@ void OVI_ResetDrawState() {
     draw_state.red = draw_state.green = draw_state.blue = 1.0f;
     draw_state.alpha = 1.0f;
     draw_state.color_word = 0xFFFFFFFFu;
+    OVI_BatcherRefreshReadyTexture();
     RefreshTemplateColors();
     for (ovVertex& vertex : draw_state.quad) vertex.z = ovCore.draw_depth;
     if (batcher.requested.blend_mode != OV_BLEND_ALPHA) {
         batcher.requested.blend_mode = OV_BLEND_ALPHA;
-        batcher.states_valid = false;
+        OVI_BatcherInvalidateStates();
     }
 }
 
@@ -135,6 +150,7 @@ void OVI_BatcherDestroyBuffers() {
     }
     batcher.quad_indices = batcher.line_indices = nullptr;
     batcher.locked = nullptr;
+    batcher.ready_texture = &batcher;
     batcher.pending = 0;
     batcher.ring_index = 0;
     std::memset(&batcher.statistics, 0, sizeof(batcher.statistics));
@@ -176,10 +192,7 @@ void OVI_BatcherFlush() {
     ++stats.bitmap_batches;
     ++stats.dynamic_draw_calls;
     VertexBufferImp* buffer = batcher.ring[batcher.ring_index];
-    if (batcher.locked) {
-        renderer->UnlockVertexBuffer(buffer);
-        batcher.locked = nullptr;
-    }
+    UnlockRing();
     OVI_BatcherApplyShader();
     int32_t pending = batcher.pending;
     stats.vertices += pending;
@@ -199,6 +212,7 @@ void OVI_BatcherApplyStates() {
     if (batcher.states_valid) return;
     batcher.states_valid = true;
     OVI_BatcherFlush();
+    OVI_BatcherRefreshReadyTexture();
     RendererImplementation* renderer = Renderer();
     ovSamplerStates& want = batcher.requested;
     ovSamplerStates& have = batcher.applied;
@@ -235,6 +249,7 @@ void OVI_BatcherBindTexture(int32_t stage, ovBitmap* bitmap) {
     batcher.bound_bitmap[stage] = bitmap;
     batcher.bound_texture[stage] = handle;
     Renderer()->SetTexture(stage, handle);
+    if (stage == 0) OVI_BatcherRefreshReadyTexture();
 }
 
 void OVI_BatcherUnbindTexture(void* texture) {
@@ -246,12 +261,14 @@ void OVI_BatcherUnbindTexture(void* texture) {
         batcher.bound_bitmap[stage] = nullptr;
         if (Renderer()) Renderer()->SetTexture(stage, nullptr);
     }
+    OVI_BatcherRefreshReadyTexture();
 }
 
 void OVI_BatcherSetPrimitive(int32_t kind) {
     if (batcher.primitive_kind == kind) return;
     OVI_BatcherFlush();
     batcher.primitive_kind = kind;
+    OVI_BatcherRefreshReadyTexture();
 }
 
 void OVI_BatcherAddQuad(ovBitmap* bitmap, const ovVertex* vertices) {
@@ -288,7 +305,7 @@ void OVI_BatcherBeginEye() {
             batcher.requested.filtering[stage][i] = OV_FILTER_LINEAR;
         }
     }
-    batcher.states_valid = false;
+    OVI_BatcherInvalidateStates();
     for (int32_t stage = 0; stage < kTextureStages; ++stage) OVI_BatcherBindTexture(stage, nullptr);
     OVI_ResetDrawState();
     batcher.requested_shader = batcher.default_shader;
@@ -340,9 +357,6 @@ void OVI_BatcherEndFrame() {
         OVI_ResetDrawState();
         OVI_BatcherFlush();
     }
-    if (batcher.locked) {
-        Renderer()->UnlockVertexBuffer(batcher.ring[batcher.ring_index]);
-        batcher.locked = nullptr;
-    }
+    UnlockRing();
     batcher.in_frame = false;
 }

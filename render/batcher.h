@@ -35,6 +35,12 @@ struct ovSamplerStates {
 };
 
 struct ovDrawBatcher {
+    // The texture a sprite may be written for straight into the ring buffer: the stage-0 texture
+    // while the buffer is locked, the states are applied, triangles are pending and the drawing
+    // alpha is above 0; otherwise the batcher's own address, which no texture handle can equal.
+    // Kept up to date wherever one of those changes, so a sprite tests one word instead of five.
+    // First, so that the one batcher can start with it set to its own address.
+    void* ready_texture;
     int32_t primitive_kind;
     ovSamplerStates applied;
     ovSamplerStates requested;
@@ -91,15 +97,21 @@ void OVI_BatcherSetPrimitive(int32_t kind);
 void OVI_BatcherUnbindTexture(void* texture);
 void OVI_BatcherAddQuad(ovBitmap* bitmap, const ovVertex* vertices);
 
+// Marks the requested sampler states as changed; the next draw applies them.
+inline void OVI_BatcherInvalidateStates() {
+    ovBatcher.states_valid = false;
+    ovBatcher.ready_texture = &ovBatcher;
+}
+// Recomputes the sprite fast path after the lock, the states, the primitive, the stage-0 binding or
+// the drawing alpha changed.
+void OVI_BatcherRefreshReadyTexture();
 // The common case of a sprite: states applied, quads pending and the same texture bound. Then the
 // caller may write four vertices straight into the ring buffer and commit them; otherwise (null)
-// it goes through OVI_BatcherAddQuad, which takes the slow path with the same result.
+// it goes through OVI_BatcherAddQuad, which takes the slow path with the same result. A null
+// texture never takes the fast path.
 inline ovVertex* OVI_BatcherQuadSlot(void* texture) {
     ovDrawBatcher& b = ovBatcher;
-    if (!b.locked || !b.states_valid || b.primitive_kind != OV_PRIMITIVE_TRIANGLES || b.bound_texture[0] != texture) {
-        return nullptr;
-    }
-    return b.locked + b.pending;
+    return b.ready_texture == texture ? b.locked + b.pending : nullptr;
 }
 inline void OVI_BatcherCommitQuad() {
     ovDrawBatcher& b = ovBatcher;

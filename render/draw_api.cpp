@@ -2,6 +2,9 @@
 // clearing, and the quads and lines they hand to the draw batcher.
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/api_slots.h"
 #include "core/core.h"
@@ -47,6 +50,43 @@ void SetColor(const float* red, const float* green, const float* blue, bool bgra
     for (ovVertex& vertex : state.quad) vertex.color = state.color_word;
 }
 
+// The four corners of an unrotated sprite, written straight into the ring buffer. Depth and colour
+// come from the template's first vertex, which always holds the current ones.
+#if defined(__SSE2__)
+// Each 24-byte vertex is x y z colour u v, so the quad is six 16-byte rows:
+//   [l t z c] [u0 v0 r t] [z c u1 v0] [l b z c] [u0 v1 r b] [z c u1 v1]
+// built from three registers (corners, texture rectangle, depth and colour) with one shuffle each.
+inline void WriteSpriteQuad(ovVertex* out, float x, float y, int32_t width, int32_t height,
+                            const ovBitmapHardwareData& hw, const ovVertex& current) {
+    const __m128 uv = _mm_loadu_ps(&hw.left);  // u0 v0 u1 v1
+    const __m128 zc = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&current.z)));  // z c
+    const __m128i size = _mm_set_epi32(height, width, 0, 0);
+    const __m128 xy = _mm_unpacklo_ps(_mm_set_ss(x), _mm_set_ss(y));
+    const __m128 ltrb = _mm_add_ps(_mm_movelh_ps(xy, xy), _mm_cvtepi32_ps(size));  // l t r b
+    float* row = &out[0].x;
+    _mm_storeu_ps(row + 0, _mm_movelh_ps(ltrb, zc));
+    _mm_storeu_ps(row + 4, _mm_shuffle_ps(uv, ltrb, _MM_SHUFFLE(1, 2, 1, 0)));
+    _mm_storeu_ps(row + 8, _mm_shuffle_ps(zc, uv, _MM_SHUFFLE(1, 2, 1, 0)));
+    _mm_storeu_ps(row + 12, _mm_shuffle_ps(ltrb, zc, _MM_SHUFFLE(1, 0, 3, 0)));
+    _mm_storeu_ps(row + 16, _mm_shuffle_ps(uv, ltrb, _MM_SHUFFLE(3, 2, 3, 0)));
+    _mm_storeu_ps(row + 20, _mm_shuffle_ps(zc, uv, _MM_SHUFFLE(3, 2, 1, 0)));
+}
+#else
+inline void WriteSpriteQuad(ovVertex* out, float x, float y, int32_t width, int32_t height,
+                            const ovBitmapHardwareData& hw, const ovVertex& current) {
+    // Everything read into locals first: the vertex stores could otherwise alias the bitmap and
+    // the drawing state, and the compiler would read them again after every store.
+    const float u0 = hw.left, v0 = hw.top, u1 = hw.right, v1 = hw.bottom;
+    const float right = x + static_cast<float>(width), bottom = y + static_cast<float>(height);
+    const float z = current.z;
+    const uint32_t color = current.color;
+    out[0] = {x, y, z, color, u0, v0};
+    out[1] = {right, y, z, color, u1, v0};
+    out[2] = {x, bottom, z, color, u0, v1};
+    out[3] = {right, bottom, z, color, u1, v1};
+}
+#endif
+
 }  // namespace
 
 void OV_CALL OV_Clear(float red, float green, float blue) {
@@ -58,7 +98,7 @@ void OV_CALL OV_SetBlendMode(int32_t mode) {
     ovDrawBatcher& batcher = OVI_Batcher();
     if (batcher.requested.blend_mode == mode) return;
     batcher.requested.blend_mode = mode;
-    batcher.states_valid = false;
+    OVI_BatcherInvalidateStates();
 }
 
 int32_t OV_CALL OV_GetBlendMode(void) { return OVI_Batcher().requested.blend_mode; }
@@ -67,7 +107,7 @@ void OV_CALL OV_SetTextureFilter(int32_t value) {
     int32_t* filter = OVI_Batcher().requested.filtering[0];
     if (filter[0] == value && filter[1] == value && filter[2] == value) return;
     filter[0] = filter[1] = filter[2] = value;
-    OVI_Batcher().states_valid = false;
+    OVI_BatcherInvalidateStates();
 }
 
 int32_t OV_CALL OV_GetTextureFilter(void) { return OVI_Batcher().requested.filtering[0][1]; }
@@ -97,6 +137,7 @@ void OV_CALL OV_SetAlpha(const float* alpha) {
     if (!(value > 0.0f)) value = 0.0f;
     if (value > 1.0f) value = 1.0f;
     state.alpha = value;
+    OVI_BatcherRefreshReadyTexture();  // no sprite is drawn at alpha 0
     uint32_t byte = static_cast<uint32_t>(value * 255.0f);
     state.color_word = (state.color_word & 0x00FFFFFFu) | (byte << 24);
     for (ovVertex& vertex : state.quad) vertex.color = state.color_word;
@@ -122,28 +163,21 @@ void OV_CALL OV_DrawRectangle(const float* x, const float* y, const float* width
 }
 
 void OV_CALL OV_DrawBitmap(ovBitmap* bitmap, const float* x, const float* y) {
+    if (!bitmap || bitmap->state != OV_BITMAP_STATE_READY || !x || !y) return;
     ovDrawState& state = OVI_DrawState();
-    if (!Drawable(bitmap) || !x || !y || state.alpha <= 0.0f) return;
-    // Everything read into locals first: the vertex stores below could otherwise alias the bitmap
-    // and the drawing state, and the compiler would read them again after every store.
     const ovBitmapHardwareData& hw = bitmap->hardware;
-    const float u0 = hw.left, v0 = hw.top, u1 = hw.right, v1 = hw.bottom;
-    const float left = *x, top = *y;
-    const float right = left + static_cast<float>(bitmap->width), bottom = top + static_cast<float>(bitmap->height);
-    ovVertex* out = OVI_BatcherQuadSlot(hw.texture);
-    if (out) {
-        const uint32_t color = state.color_word;
-        const float z = state.quad[0].z;
-        out[0] = {left, top, z, color, u0, v0};
-        out[1] = {right, top, z, color, u1, v0};
-        out[2] = {left, bottom, z, color, u0, v1};
-        out[3] = {right, bottom, z, color, u1, v1};
+    if (ovVertex* out = OVI_BatcherQuadSlot(hw.texture)) {
+        WriteSpriteQuad(out, *x, *y, bitmap->width, bitmap->height, hw, state.quad[0]);
         OVI_BatcherCommitQuad();
         return;
     }
+    // The fast path also stands for a texture on the GPU and an alpha above 0.
+    if (!hw.texture || state.alpha <= 0.0f) return;
+    const float left = *x, top = *y;
     ovVertex* quad = state.quad;
-    SetTemplateCorners(quad, left, top, right, bottom);
-    SetTemplateUv(quad, u0, v0, u1, v1);
+    SetTemplateCorners(quad, left, top, left + static_cast<float>(bitmap->width),
+                       top + static_cast<float>(bitmap->height));
+    SetTemplateUv(quad, hw.left, hw.top, hw.right, hw.bottom);
     OVI_BatcherAddQuad(bitmap, quad);
 }
 

@@ -48,7 +48,7 @@ void StoreStageTriple(int32_t (&stored)[3], int32_t a, int32_t b, int32_t c) {
     stored[0] = a;
     stored[1] = b;
     stored[2] = c;
-    ovBatcher.states_valid = false;
+    OVI_BatcherInvalidateStates();
 }
 
 }  // namespace

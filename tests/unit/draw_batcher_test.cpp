@@ -1,6 +1,7 @@
 // The draw batcher against a recording renderer: flush rules, ring rotation, state and texture
 // caching, the geometry of the drawing entries, DrawTriangles limits and the buffer calls.
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/api_slots.h"
@@ -99,6 +100,70 @@ TEST_F(DrawFixture, ZeroAlphaSkipsRectanglesButRotatedBitmapsStillBatch) {
     EXPECT_EQ(OVI_Batcher().pending, 0);
     OV_DrawBitmapRotatedScaled(&bitmap.bitmap, &x, &y, &angle, &scale);
     EXPECT_EQ(OVI_Batcher().pending, 4);
+}
+
+// Sprites of one texture go straight into the ring buffer until something they depend on changes:
+// every such change must end the run of sprites, and a bitmap without a texture never joins it.
+TEST_F(DrawFixture, TheSpriteFastPathEndsAtEveryChangeItDependsOn) {
+    FakeBitmap a;
+    float x = 0, y = 0, zero = 0, one = 1;
+    auto sprite = [&] { OV_DrawBitmap(&a.bitmap, &x, &y); };
+    sprite();
+    sprite();
+    OV_SetBlendMode(OV_BLEND_ADDITIVE);
+    sprite();  // flushes the first two, then applies the blend mode
+    EXPECT_EQ(renderer.draws.size(), 1u);
+    EXPECT_EQ(renderer.blend_calls, std::vector<int32_t>{OV_BLEND_ADDITIVE});
+    OV_SetAlpha(&zero);
+    sprite();
+    EXPECT_EQ(OVI_Batcher().pending, 4);  // nothing drawn at alpha 0
+    OV_SetAlpha(&one);
+    sprite();
+    EXPECT_EQ(OVI_Batcher().pending, 8);
+    Line();
+    sprite();  // back from lines to triangles
+    EXPECT_EQ(renderer.draws.size(), 3u);
+    ASSERT_EQ(renderer.draws[2].vertex_count, 2);
+    FakeBitmap no_texture;
+    no_texture.bitmap.hardware.texture = nullptr;
+    OV_DrawBitmap(&no_texture.bitmap, &x, &y);
+    FakeBitmap loading;
+    loading.bitmap.state = OV_BITMAP_STATE_LOADING;
+    OV_DrawBitmap(&loading.bitmap, &x, &y);
+    EXPECT_EQ(OVI_Batcher().pending, 4);
+    OVI_BatcherEndFrame();  // unlocked for presenting: a sprite now must not write anywhere
+    sprite();
+    EXPECT_EQ(OVI_Batcher().pending, 0);
+}
+
+// The first sprite of a texture goes through the batcher's general path, the next ones straight
+// into the ring buffer: both must give the same corners, texture rectangle, depth and colour.
+TEST_F(DrawFixture, SpritesWrittenStraightIntoTheRingMatchTheGeneralPath) {
+    FakeBitmap sprite(33, 16);
+    ovBitmapHardwareData& hw = sprite.bitmap.hardware;
+    hw.left = 0.125f, hw.top = 0.25f, hw.right = 0.75f, hw.bottom = 0.875f;
+    float depth = 0.25f, red = 1.0f, green = 0.5f, blue = 0.0f, half = 0.5f;
+    OV_SetDrawDepth(&depth);
+    OV_SetColorRgba(&red, &green, &blue);
+    OV_SetAlpha(&half);
+    float x = 10.5f, y = -20.0f;
+    for (int pass = 0; pass < 2; ++pass) {
+        OV_DrawBitmap(&sprite.bitmap, &x, &y);
+        OVI_BatcherFlush();
+    }
+    ASSERT_EQ(renderer.draws.size(), 2u);
+    const uint32_t color = OVI_DrawState().color_word;
+    const ovVertex expected[4] = {{10.5f, -20.0f, 0.25f, color, 0.125f, 0.25f},
+                                  {43.5f, -20.0f, 0.25f, color, 0.75f, 0.25f},
+                                  {10.5f, -4.0f, 0.25f, color, 0.125f, 0.875f},
+                                  {43.5f, -4.0f, 0.25f, color, 0.75f, 0.875f}};
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::vector<ovVertex>& v = renderer.draws[pass].first_vertices;
+        ASSERT_EQ(v.size(), 4u);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(std::memcmp(&v[i], &expected[i], sizeof(ovVertex)), 0) << "pass " << pass << " vertex " << i;
+        }
+    }
 }
 
 TEST_F(DrawFixture, DrawingGeometry) {
