@@ -33,6 +33,9 @@ KNOWN_UPWARD = {
     ("input", "core"), ("log", "core"), ("log", "fs"), ("log", "platform"), ("platform", "core"),
     ("render", "core"), ("render", "platform"), ("resources", "core"), ("services", "core"),
     ("shader", "core"), ("threads", "core"),
+    # The console lives with the log history it shows, but draws text and reads keys.
+    ("log", "font"), ("log", "input"),
+    ("diagnostics", "core"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z0-9_]+)/')
