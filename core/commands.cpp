@@ -22,13 +22,16 @@ bool Is(const char* command, const char* name) { return strcmp(command, name) ==
 
 // Every bitmap in use goes through an unload and a load at its own cache mode.
 void ReloadBitmaps() {
+    int32_t reloaded = 0;
     for (int32_t i = 0; i < OVI_BitmapPoolUsed(); ++i) {
         ovBitmap* bitmap = OVI_BitmapPoolRecord(i);
         if (!bitmap || !bitmap->name || bitmap->reference_count <= 0) continue;
         int32_t mode = bitmap->cache_mode;
         ov->SetBitmapCacheMode(bitmap, 0);
         ov->SetBitmapCacheMode(bitmap, mode);
+        ++reloaded;
     }
+    ov->Log("Reloaded %d bitmaps.", reloaded);
 }
 
 bool IsPurchaseOrGameCentre(const char* command) {

@@ -2,8 +2,11 @@
 # language, platform, clipboard and features, holds F4 to list its known bitmap, sound and font, and
 # (Windows builds, Direct3D 9) holds F2, F3 or F6, or runs with "SHOW_FPS", for a screenshot of each
 # overlay that diagnostics_check.py measures.
+# The overlays draw with the first loaded font when there is no console font; the program draws
+# the expected panel text with that same font, so the demo's console font stays out.
 set(diagnostics_res --res ${PROJECT_SOURCE_DIR}/examples/demo/res
-  --res ${PROJECT_SOURCE_DIR}/tests/fixtures/diagnostics/developer)
+  --res ${PROJECT_SOURCE_DIR}/tests/fixtures/diagnostics/developer
+  --omit core/console.mft --omit core/console.mft.xml)
 
 # The listing: a 32x32 image, a 20-pixel font packed into a 128x256 atlas kept in memory, and a sound
 # the silent implementation of developer mode holds no samples of. The headless renderer of the host
@@ -23,7 +26,7 @@ if(ORVEK_WIN32)
     --expect "#001 FNT 256KB 128x256 fonts/ui.mft"
     --expect "#002 GFX 4KB 32x32 images/ship"
     --expect "#003 SND 0KB sounds/click"
-    --expect "diag-prog: ship texture replaced")
+    --expect "Reloaded 1 bitmaps." --expect "diag-prog: ship texture ready")
 else()
   set(listing_renderer)
   set(listing_lines
@@ -71,6 +74,7 @@ if(ORVEK_WIN32)
   endforeach()
   orvek_e2e(diagnostics_sound_channels --exit 0 --program $<TARGET_FILE:test_prog_diagnostics>
     --res ${PROJECT_SOURCE_DIR}/examples/demo/res --res ${PROJECT_SOURCE_DIR}/tests/fixtures/diagnostics/sound_channels
+    --omit core/console.mft --omit core/console.mft.xml
     --program-id orvek-diagnostics-channels --arg=--sound-channels
     --env ORVEK_RENDERER=d3d9 --env ORVEK_QUIT_AFTER_FRAMES=30 --env ORVEK_SCREENSHOT=shot.png
     --expect "Screenshot 1024x600 saved to 'shot.png'."

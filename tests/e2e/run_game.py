@@ -61,6 +61,8 @@ def main():
     parser.add_argument("--wine")
     parser.add_argument("--program")
     parser.add_argument("--res", action="append", default=[])
+    # A file of the copied resource folders to leave out of the game folder (relative to it).
+    parser.add_argument("--omit", action="append", default=[])
     parser.add_argument("--program-id")
     parser.add_argument("--exit", type=int, required=True)
     parser.add_argument("--expect", action="append", default=[])
@@ -81,6 +83,10 @@ def main():
         # res:// is the executable's folder: the game's resources sit beside orvek.exe.
         for folder in args.res:
             shutil.copytree(folder, game, dirs_exist_ok=True)
+        for name in args.omit:
+            path = os.path.join(game, name)
+            if os.path.isfile(path):
+                os.remove(path)
         if args.program_id and not set_program_id(game, args.program_id):
             print("run_game.py: no single program_id in prog.xml", file=sys.stderr)
             return 1
