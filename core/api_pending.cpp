@@ -82,24 +82,6 @@ ovFileList* OV_CALL OV_OVFS_FindFiles(const char*, const char*, bool) {
 void OV_CALL OV_FreeDirectoryList(ovFileList*) {}
 #endif  // ORVEK_HAVE_FILES
 
-// ---- HTTP client ----------------------------------------------------------------------------
-#ifndef ORVEK_HAVE_HTTP
-int32_t OV_CALL OV_HttpRequest(int32_t, const char*, const char*, const void*, int32_t, ovDataBuffer** out_data,
-                               const volatile int32_t*) {
-    if (out_data) *out_data = nullptr;
-    return 0;
-}
-int32_t OV_CALL OV_HttpRequestWithHeaders(int32_t, const char*, const char*, int32_t, const void*, int32_t,
-                                          ovDataBuffer** out_header, ovDataBuffer** out_data,
-                                          const volatile int32_t*) {
-    if (out_header) *out_header = nullptr;
-    if (out_data) *out_data = nullptr;
-    return 0;
-}
-ovDataBuffer* OV_CALL OV_CreateDataBuffer(int32_t) { return nullptr; }
-void OV_CALL OV_ReleaseDataBuffer(ovDataBuffer*) {}
-#endif  // ORVEK_HAVE_HTTP
-
 // ---- Events and input -----------------------------------------------------------------------
 #ifndef ORVEK_HAVE_INPUT
 void OV_CALL OV_PostEvent(const ovEvent*) {}
