@@ -188,6 +188,8 @@ def main():
     parser.add_argument("--root")
     parser.add_argument("--log")
     args = parser.parse_args(argv)
+    if args.log:
+        open(args.log, "w").close()  # each run starts a fresh log
     servers = [start_server(port, args) for port in (args.port or [0])]
     port = servers[0].server_address[1]
     if args.port_file:
