@@ -18,15 +18,6 @@ namespace {
 
 std::atomic<uint32_t> g_download_number{0};
 
-// Size of a cached file, or -1 when it does not open.
-int32_t CachedSize(const char* cache_name) {
-    ovFile* file = OVI_PosixFileOpener()->Open(cache_name, "rb");
-    if (!file) return -1;
-    int32_t size = file->GetSize();
-    file->Close();
-    return size;
-}
-
 }  // namespace
 
 bool OVI_StoreInHttpCache(const char* cache_name, const ovDataBuffer* body, const char* open_failure_text) {
@@ -61,11 +52,15 @@ public:
         if (!name || !mode || std::strcmp(mode, "rb") != 0 || !ov || !ovCore.core_ready) return nullptr;
         if (std::strncmp(name, "http://", 7) != 0) return nullptr;
         ov->LogLevel(OV_LOG_INFO, "HTTP trying open '%s'..", name);
-        ov->CreateDirectory("cache://");
         char cache_name[300];
         if (!OVI_HttpCacheName(name, cache_name, sizeof cache_name)) return nullptr;
-        // An empty cache file counts as missing.
-        if (CachedSize(cache_name) > 0) return OVI_PosixFileOpener()->Open(cache_name, mode);
+        // A cached file is served as it is opened; an empty one counts as missing. The cache folder
+        // is made only for a download, so that a cached open costs one file open.
+        if (ovFile* cached = OVI_PosixFileOpener()->Open(cache_name, mode)) {
+            if (cached->GetSize() > 0) return cached;
+            cached->Close();
+        }
+        ov->CreateDirectory("cache://");
 
         ov->LogLevel(OV_LOG_INFO, "Doesn't exist in cache, starting download..");
         ovDataBuffer* body = nullptr;
