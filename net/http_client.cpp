@@ -2,6 +2,7 @@
 // redirects followed up to a limit, the body collected until the peer closes. Requests block their
 // thread but never for ever: connecting and every quiet spell of the response are bounded by the
 // time-outs, and the cancel flag and the quit request are looked at between short waits.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,9 @@
 
 namespace {
 
-ovHttpTimeouts g_timeouts = {0, 0};  // read from the environment on first use
+// Read from the environment on first use; requests on several threads read them at once.
+std::atomic<uint32_t> g_connect_ms{0};
+std::atomic<uint32_t> g_inactivity_ms{0};
 
 const char* MethodWord(int32_t method) {
     switch (method) {
@@ -221,17 +224,20 @@ void CreateOutBuffers(ovDataBuffer** out_header, ovDataBuffer** out_data) {
 }  // namespace
 
 ovHttpTimeouts OVI_HttpTimeouts() {
-    if (g_timeouts.connect_ms == 0) {
+    if (g_connect_ms.load() == 0) {
         ovHttpTimeouts timeouts = {10000, 30000};
         const char* text = sys::Environment("ORVEK_HTTP_TIMEOUT_MS");
         long value = text ? std::strtol(text, nullptr, 10) : 0;
         if (value >= 100 && value <= 3600000) timeouts.connect_ms = timeouts.inactivity_ms = static_cast<uint32_t>(value);
-        g_timeouts = timeouts;
+        OVI_SetHttpTimeouts(timeouts);
     }
-    return g_timeouts;
+    return {g_connect_ms.load(), g_inactivity_ms.load()};
 }
 
-void OVI_SetHttpTimeouts(const ovHttpTimeouts& timeouts) { g_timeouts = timeouts; }
+void OVI_SetHttpTimeouts(const ovHttpTimeouts& timeouts) {
+    g_inactivity_ms = timeouts.inactivity_ms;
+    g_connect_ms = timeouts.connect_ms;
+}
 
 std::string OVI_HttpStandardHeader(const char* url, const char* content_type, int32_t body_length) {
     ovHttpUrl parts;

@@ -147,12 +147,14 @@ int32_t OVI_HttpReadBody(ovHttpSource* source, const char* url, const volatile i
         return OV_HTTP_ERROR_LENGTH_MISMATCH;
     }
     if (!BodyExpected(response.status)) return response.status;
-    if (buffer && response.announced_length > 0 && buffer->capacity < response.announced_length) {
-        // Room for the announced body at once; a smaller body leaves the rest unused.
-        void* grown = realloc(buffer->data, static_cast<size_t>(response.announced_length));
+    // Room for the announced body at once, up to 64 MiB: a peer's number alone never reserves more;
+    // a larger body grows the buffer as it arrives.
+    int32_t reserve = response.announced_length < (64 << 20) ? response.announced_length : (64 << 20);
+    if (buffer && reserve > 0 && buffer->capacity < reserve) {
+        void* grown = realloc(buffer->data, static_cast<size_t>(reserve));
         if (grown) {
             buffer->data = static_cast<uint8_t*>(grown);
-            buffer->capacity = response.announced_length;
+            buffer->capacity = reserve;
         }
     }
     bool too_large = false;
