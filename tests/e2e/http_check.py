@@ -26,6 +26,8 @@ def main():
         if any(part in line for line in requests):
             failures.append("a refused request reached the server: %r" % part)
     if len(sys.argv) > 2:
+        if requests.count("GET /http/tone.ogg HTTP/1.0") != 1:
+            failures.append("the sound was requested %d times" % requests.count("GET /http/tone.ogg HTTP/1.0"))
         width, height, rows = read_png(sys.argv[2])
         middle = rows[height // 2][width // 2][:3]
         corner = rows[5][5][:3]

@@ -1,4 +1,4 @@
-/* Drives the HTTP client, the "http://" file opener and a bitmap named by a URL against the test
+/* Drives the HTTP client, the "http://" file opener, a bitmap and a sound named by a URL against the test
  * server (its port in ORVEK_TEST_HTTP_PORT; the opener's names use port 80), logging every result.
  * A worker thread waits on a stalled response until update sets its cancel flag. The program quits
  * once the worker is done and the downloaded bitmap was drawn for a few frames. Built against
@@ -13,6 +13,7 @@ static ovProgramDescriptor* program;
 static ovEngineAPI* ov;
 static char base[64];
 static ovBitmap* square;
+static ovSound* tone;
 static volatile int32_t worker_cancel;
 static volatile int worker_done;
 static int frames;
@@ -121,12 +122,15 @@ static bool OV_CALL init(void) {
     /* The cache folder lasts across runs: start without the files this run downloads. */
     ov->DeleteFile("cache://http___127.0.0.1_http_hello.txt");
     ov->DeleteFile("cache://http___127.0.0.1_http_again.txt");
+    ov->DeleteFile("cache://http___127.0.0.1_http_tone.ogg");
     snprintf(base, sizeof base, "http://127.0.0.1:%s", getenv("ORVEK_TEST_HTTP_PORT"));
     api_cases();
     file_cases();
     snprintf(url, sizeof url, "%s/http/square.png", base);
     square = ov->GetBitmap(url);
     if (square) ov->Log("http-prog: bitmap %dx%d state %d", (int)square->width, (int)square->height, (int)square->state);
+    tone = ov->GetSound("http://127.0.0.1/http/tone");
+    if (tone && tone->file_name) ov->Log("http-prog: sound '%s' %.1f s", tone->file_name, tone->duration);
     ov->CreateThread("http-worker", worker, NULL, 0);
     return true;
 }
