@@ -72,9 +72,18 @@ public:
         }
         ov->LogLevel(OV_LOG_INFO, "Done downloading %d bytes for '%s'. Writing file to local cache.",
                      body ? body->size : 0, name);
-        bool stored = OVI_StoreInHttpCache(cache_name, body, "Unable to open saved cachefile '%s'.\n");
+        OVI_StoreInHttpCache(cache_name, body, "Unable to open saved cachefile '%s'.\n");
         ov->ReleaseDataBuffer(body);
-        return stored ? OVI_PosixFileOpener()->Open(cache_name, mode) : nullptr;
+        // Also when this download could not be moved in (on Windows a reader of the cache file
+        // blocks replacing it), a whole cache file from a download beside this one is there, or
+        // will be once that download's move ends (replacing a file may briefly leave no file).
+        for (int32_t attempt = 0; attempt < 20; ++attempt) {
+            if (attempt > 0) sys::SleepMilliseconds(10);
+            ovFile* cached = OVI_PosixFileOpener()->Open(cache_name, mode);
+            if (cached && cached->GetSize() > 0) return cached;
+            if (cached) cached->Close();
+        }
+        return nullptr;
     }
     bool SupportsSearchPaths() override { return false; }
 };

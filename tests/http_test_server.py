@@ -21,7 +21,8 @@ of that path under --root (404 when there is none).
 
 Every request line is appended to --log, so tests can see which requests were sent. With --run the
 servers (one per --port, 0 for a free one) run while COMMAND runs, with ORVEK_TEST_HTTP_PORT (the
-first port), ORVEK_TEST_HTTP_PORTS and ORVEK_TEST_HTTP_LOG in its environment; otherwise the server
+first port), ORVEK_TEST_HTTP_PORTS, ORVEK_TEST_HTTP_LOG and ORVEK_TEST_HTTP_STUCK_PORT (a port that
+never completes a connection) in its environment; otherwise the server
 prints its port and runs until it is terminated.
 """
 import argparse
@@ -192,6 +193,18 @@ def main():
         open(args.log, "w").close()  # each run starts a fresh log
     servers = [start_server(port, args) for port in (args.port or [0])]
     port = servers[0].server_address[1]
+    # A port whose connections never complete: a listener that accepts nothing, its queue filled
+    # by our own connections, so the kernel drops further connection requests.
+    stuck = socket.socket()
+    stuck.bind(("127.0.0.1", 0))
+    stuck.listen(0)
+    fillers = []
+    for _ in range(4):
+        filler = socket.socket()
+        filler.setblocking(False)
+        filler.connect_ex(stuck.getsockname())
+        fillers.append(filler)
+    time.sleep(0.2)
     if args.port_file:
         with open(args.port_file + ".tmp", "w") as f:
             f.write(str(port))
@@ -204,6 +217,7 @@ def main():
             env = dict(os.environ)
             env["ORVEK_TEST_HTTP_PORT"] = str(port)
             env["ORVEK_TEST_HTTP_PORTS"] = ",".join(str(s.server_address[1]) for s in servers)
+            env["ORVEK_TEST_HTTP_STUCK_PORT"] = str(stuck.getsockname()[1])
             if args.log:
                 env["ORVEK_TEST_HTTP_LOG"] = os.path.abspath(args.log)
             code = subprocess.run(command, env=env).returncode

@@ -241,6 +241,16 @@ TEST_F(Http, StalledServerTimesOutAndCancelInterruptsAWait) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
         EXPECT_EQ(recorder.Logged("for 500 ms. Closing connection."), 1) << stall;
     }
+    // A connection that never completes gives up after the connect time-out.
+    if (const char* stuck = std::getenv("ORVEK_TEST_HTTP_STUCK_PORT")) {
+        Recorder recorder;
+        std::string url = std::string("http://127.0.0.1:") + stuck + "/x";
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Request(OV_HTTP_GET, url).result, -6);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ(recorder.Logged("Connecting to '127.0.0.1' timed out after 500 ms."), 1);
+        EXPECT_EQ(recorder.Logged("Connect to '127.0.0.1' failed."), 1);
+    }
     // With a long time-out, the cancel flag and the quit request end a wait that has no data.
     OVI_SetHttpTimeouts({60000, 60000});
     volatile int32_t cancel = 0;
@@ -385,6 +395,17 @@ TEST_F(HttpFiles, FailedDownloadsLeaveNoCacheFile) {
     std::string long_name = "http://127.0.0.1/" + std::string(252 - 17, 'a');
     EXPECT_EQ(OV_OpenFile(long_name.c_str(), "rb"), nullptr);
     EXPECT_EQ(Requests(), before);
+}
+
+TEST_F(HttpFiles, ConcurrentOpensOfOneUrlLeaveOneWholeCacheFile) {
+    std::vector<std::thread> threads;
+    std::vector<std::string> texts(6);
+    for (int i = 0; i < 6; ++i) {
+        threads.emplace_back([this, &texts, i] { texts[i] = Read("http://127.0.0.1/http/hello.txt"); });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const std::string& text : texts) EXPECT_EQ(text, "Hello from the test server.\n");
+    EXPECT_EQ(CacheFiles(), std::vector<std::string>{"http___127.0.0.1_http_hello.txt"});
 }
 
 TEST_F(HttpFiles, EmptyCacheFileIsDownloadedAgain) {
