@@ -166,7 +166,7 @@ int32_t OVI_HttpReadBody(ovHttpSource* source, const char* url, const volatile i
         }
     };
     append(leftover.data(), leftover.size());
-    static const size_t kChunk = 64 * 1024;
+    static const size_t kChunk = 256 * 1024;
     char* chunk = static_cast<char*>(malloc(kChunk));
     if (!chunk) return OV_HTTP_ERROR_LENGTH_MISMATCH;
     uint32_t waited = 0;
@@ -174,6 +174,24 @@ int32_t OVI_HttpReadBody(ovHttpSource* source, const char* url, const volatile i
     while (!too_large) {
         if (OVI_HttpCancelled(cancel)) {
             result = OV_HTTP_ERROR_CANCELLED;
+            break;
+        }
+        // Straight into the buffer while it has room (the announced length reserved it); through
+        // the chunk, which grows the buffer, otherwise.
+        size_t room = buffer ? static_cast<size_t>(buffer->capacity - buffer->size) : 0;
+        if (room > kChunk) room = kChunk;
+        if (room > 0 && static_cast<int64_t>(buffer->size) + static_cast<int64_t>(room) <= OV_HTTP_MAX_BODY_BYTES) {
+            int32_t received = ReceiveSlice(source, buffer->data + buffer->size, room, &waited);
+            if (received > 0) {
+                buffer->size += received;
+                continue;
+            }
+            if (received == -2) {
+                if (waited < OVI_HttpTimeouts().inactivity_ms) continue;
+                ov->LogLevel(OV_LOG_WARNING, "No HTTP data from '%s' for %u ms. Closing connection.", url,
+                             static_cast<unsigned>(waited));
+                result = OV_HTTP_ERROR_HEADER_CUT;
+            }
             break;
         }
         int32_t received = ReceiveSlice(source, chunk, kChunk, &waited);

@@ -100,12 +100,17 @@ int32_t SendSome(Socket* socket, const void* data, size_t size, uint32_t wait_ms
 }
 
 int32_t ReceiveSome(Socket* socket, void* buffer, size_t size, uint32_t wait_ms) {
-    int32_t ready = WaitFor(socket, POLLIN, wait_ms);
-    if (ready == 0) return -2;
-    if (ready < 0) return -1;
-    ssize_t received = recv(socket->descriptor, buffer, size, 0);
-    if (received >= 0) return static_cast<int32_t>(received);
-    return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? -2 : -1;
+    // Data that is already there is taken at once; only an empty socket is waited on.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ssize_t received = recv(socket->descriptor, buffer, size, 0);
+        if (received >= 0) return static_cast<int32_t>(received);
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return -1;
+        if (attempt == 1) break;
+        int32_t ready = WaitFor(socket, POLLIN, wait_ms);
+        if (ready == 0) return -2;
+        if (ready < 0) return -1;
+    }
+    return -2;
 }
 
 }  // namespace sys

@@ -110,13 +110,18 @@ int32_t SendSome(Socket* socket, const void* data, size_t size, uint32_t wait_ms
 }
 
 int32_t ReceiveSome(Socket* socket, void* buffer, size_t size, uint32_t wait_ms) {
-    int32_t ready = WaitReadable(socket, wait_ms);
-    if (ready == 0) return -2;
-    if (ready < 0) return -1;
+    // Data that is already there is taken at once; only an empty socket is waited on.
     int chunk = size > 0x100000 ? 0x100000 : static_cast<int>(size);
-    int received = recv(socket->handle, static_cast<char*>(buffer), chunk, 0);
-    if (received >= 0) return received;
-    return WSAGetLastError() == WSAEWOULDBLOCK ? -2 : -1;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int received = recv(socket->handle, static_cast<char*>(buffer), chunk, 0);
+        if (received >= 0) return received;
+        if (WSAGetLastError() != WSAEWOULDBLOCK) return -1;
+        if (attempt == 1) break;
+        int32_t ready = WaitReadable(socket, wait_ms);
+        if (ready == 0) return -2;
+        if (ready < 0) return -1;
+    }
+    return -2;
 }
 
 }  // namespace sys

@@ -331,7 +331,7 @@ int32_t EndlessSource(void*, void* buffer, size_t size, uint32_t) {
 
 TEST(HttpParts, BodyStopsBeforeItsSizeOverflows) {
     Recorder recorder;
-    ovDataBuffer buffer{nullptr, 0, OV_HTTP_MAX_BODY_BYTES - 10, OV_HTTP_MAX_BODY_BYTES};
+    ovDataBuffer buffer{nullptr, 0, OV_HTTP_MAX_BODY_BYTES - 10, OV_HTTP_MAX_BODY_BYTES - 10};  // full, never touched
     ovHttpSource source{nullptr, EndlessSource};
     ovHttpResponse response{"HTTP/1.0 200 OK\r\n\r\n", 200, -1, ""};
     EXPECT_EQ(OVI_HttpReadBody(&source, "http://x/", nullptr, response, "", &buffer), -8);
