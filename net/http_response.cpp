@@ -89,7 +89,8 @@ bool BodyExpected(int32_t status) { return !(status == 204 || status == 304 || (
 }  // namespace
 
 bool OVI_HttpCancelled(const volatile int32_t* cancel) {
-    return (cancel && *cancel == 1) || ovCore.quit_requested.load();
+    // The flag belongs to the caller, who sets it from another thread: read it as an atomic.
+    return (cancel && __atomic_load_n(cancel, __ATOMIC_ACQUIRE) == 1) || ovCore.quit_requested.load();
 }
 
 int32_t OVI_HttpReadHeader(ovHttpSource* source, const char* url, const volatile int32_t* cancel,

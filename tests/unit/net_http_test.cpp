@@ -256,7 +256,7 @@ TEST_F(Http, StalledServerTimesOutAndCancelInterruptsAWait) {
     volatile int32_t cancel = 0;
     std::thread canceller([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        cancel = 1;
+        __atomic_store_n(&cancel, 1, __ATOMIC_RELEASE);  // as a program's other thread would
     });
     EXPECT_EQ(Request(OV_HTTP_GET, Url("/s?stall=body"), nullptr, &cancel).result, -4);
     canceller.join();
