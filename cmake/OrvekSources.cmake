@@ -2,7 +2,6 @@
 
 set(ORVEK_PORTABLE_SOURCES
   core/abi_layout.cpp
-  core/api_pending.cpp
   core/api_table.cpp
   core/automation.cpp
   core/boot.cpp

@@ -3,7 +3,7 @@
 target_sources(orvek_engine PRIVATE
   ${PROJECT_SOURCE_DIR}/fs/files.cpp
   ${PROJECT_SOURCE_DIR}/fs/find_files.cpp
-  ${PROJECT_SOURCE_DIR}/fs/http_opener_pending.cpp
+  ${PROJECT_SOURCE_DIR}/fs/http_opener.cpp
   ${PROJECT_SOURCE_DIR}/fs/loose_files.cpp
   ${PROJECT_SOURCE_DIR}/fs/pak.cpp
   ${PROJECT_SOURCE_DIR}/fs/pak_format.cpp

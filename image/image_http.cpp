@@ -2,10 +2,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/core.h"
 #include "image/image_loader.h"
-#include "resources/bitmap_services.h"
+#include "net/http.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ bool OVI_LoadBitmapHTTP(ovBitmap* bitmap, const char* url) {
     }
     ov->CreateDirectory("cache://");
     char cache_name[1024];
-    if (!OVI_UrlCacheFileName(url, cache_name, sizeof cache_name)) {
+    if (!OVI_HttpCacheName(url, cache_name, sizeof cache_name)) {
         bitmap->state = OV_BITMAP_STATE_READY;
         return false;
     }
@@ -97,9 +98,10 @@ bool OVI_LoadBitmapHTTP(ovBitmap* bitmap, const char* url) {
     if (FileSize(cache_name) <= 0) {
         ovDataBuffer* header = nullptr;
         ovDataBuffer* body = nullptr;
-        const char* request_headers = "Content-Type: application/octet-stream\r\n";
-        int32_t status = ov->HttpRequestWithHeaders(OV_HTTP_GET, url, request_headers, static_cast<int32_t>(std::strlen(request_headers)),
-                                                    nullptr, 0, &header, &body, nullptr);
+        std::string request_header = OVI_HttpStandardHeader(url, "application/octet-stream", 0);
+        int32_t status = ov->HttpRequestWithHeaders(OV_HTTP_GET, url, request_header.c_str(),
+                                                    static_cast<int32_t>(request_header.size()), nullptr, 0, &header,
+                                                    &body, nullptr);
         char announced_text[32] = "";
         int32_t received = body ? body->size : 0;
         int32_t announced = HeaderValue(header, "Content-Length", announced_text, sizeof announced_text)
@@ -128,13 +130,7 @@ bool OVI_LoadBitmapHTTP(ovBitmap* bitmap, const char* url) {
             }
         }
         ov->Log("Done downloading %d bytes for '%s'\n", received, url);
-        ovFileHandle* file = ov->OpenFile(cache_name, "wb");
-        if (!file) {
-            ov->Log("Unable to open '%s'\n", cache_name);
-        } else {
-            if (received > 0) ov->WriteFile(body->data, received, file);
-            ov->CloseFile(file);
-        }
+        OVI_StoreInHttpCache(cache_name, body, "Unable to open '%s'\n");
         ov->ReleaseDataBuffer(header);
         ov->ReleaseDataBuffer(body);
     }

@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "image/bitmap_sequence.h"
 #include "image/image_loader.h"
+#include "net/http.h"
 #include "render/batcher.h"
 #include "render/renderer.h"
 #include "render/stacks.h"
@@ -364,9 +365,7 @@ void OV_CALL OV_RefreshBitmap(ovBitmap* bitmap) {
     if (!bitmap || !bitmap->name) return;
     if (std::strncmp(bitmap->name, "http://", 7) == 0) {
         char cache_name[1024];
-        if (OVI_UrlCacheFileName(bitmap->name, cache_name, sizeof cache_name)) {
-            ov->DeleteFile(cache_name);
-        }
+        if (OVI_HttpCacheName(bitmap->name, cache_name, sizeof cache_name)) ov->DeleteFile(cache_name);
         int32_t mode = bitmap->cache_mode;
         OV_SetBitmapCacheMode(bitmap, 0);
         OV_SetBitmapCacheMode(bitmap, mode);

@@ -37,5 +37,3 @@ ovBitmapServices& OVI_BitmapServices();
 bool OVI_FindManifestEntry(const char* name, ovManifestEntry* out);
 // Converts a static path ("res://data/a.bms") to a native path; false when it cannot.
 bool OVI_NativePathOf(const char* path, char* out, size_t size);
-// The download-cache file name of a URL ("cache://..."); false when there is none.
-bool OVI_UrlCacheFileName(const char* url, char* out, size_t size);

@@ -7,7 +7,6 @@ target_sources(orvek_engine PRIVATE
   ${PROJECT_SOURCE_DIR}/resources/bitmap_registry.cpp
   ${PROJECT_SOURCE_DIR}/resources/bitmap_subsystem.cpp
   ${PROJECT_SOURCE_DIR}/resources/upload_queue.cpp
-  ${PROJECT_SOURCE_DIR}/resources/url_cache_name_pending.cpp
   ${PROJECT_SOURCE_DIR}/render/recording_renderer.cpp
 )
 target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_BITMAPS)
