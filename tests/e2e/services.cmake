@@ -1,12 +1,12 @@
 # Online services end to end: the platform module (a plain C test module) loaded as module-steam.dll
 # and reached through the service sub-tables; its failures; the local leaderboards store across two
-# runs of the engine.
+# runs of the engine. Each run has a program id of its own: the engine lets one instance per id run.
 
 set(services_game ${PROJECT_SOURCE_DIR}/tests/programs/services)
 set(services_with_module --program $<TARGET_FILE:test_prog_services> --res ${services_game}/res_module
   --res $<TARGET_FILE_DIR:test_module_steam>)
 
-orvek_e2e(services_module ${services_with_module} --frames 8 --exit 0
+orvek_e2e(services_module --program-id services-module ${services_with_module} --frames 8 --exit 0
   --expect "Registering module from file 'module-steam.dll'"
   --expect "test-module: initialize"
   --expect "Resolving implementations inside extensions modules."
@@ -34,18 +34,18 @@ orvek_e2e(services_module ${services_with_module} --frames 8 --exit 0
   --expect "test-module: destroyed with flags 1"
   --absent "[POPUP]" --absent "Local Fallbacks")
 
-orvek_e2e(services_module_version_2 ${services_with_module} --env ORVEK_TEST_MODULE=version2 --frames 3 --exit 0
+orvek_e2e(services_module_version_2 --program-id services-module-version-2 ${services_with_module} --env ORVEK_TEST_MODULE=version2 --frames 3 --exit 0
   --expect "Registering module from file 'module-steam.dll'"
   --expect "[POPUP] Module 'module-steam.dll' interface version mismatch. (2 != 1)"
   --expect "Resolving implementations inside extensions modules."
   --expect "services-prog: request answered 0"
   --absent "test-module:" --absent "Using Leaderboards implementation")
 
-orvek_e2e(services_module_pausing ${services_with_module} --env ORVEK_TEST_MODULE=pausing --frames 5 --exit 0
+orvek_e2e(services_module_pausing --program-id services-module-pausing ${services_with_module} --env ORVEK_TEST_MODULE=pausing --frames 5 --exit 0
   --expect "test-module: update 0 ms" --expect "services-prog: update 0 ms"
   --expect-count "services-prog: update 0 ms=3" --expect-count "test-module: update 0 ms=3")
 
-orvek_e2e(services_steam_without_module --program $<TARGET_FILE:test_prog_services> --res ${services_game}/res_module
+orvek_e2e(services_steam_without_module --program-id services-steam-without-module --program $<TARGET_FILE:test_prog_services> --res ${services_game}/res_module
   --frames 3 --exit 0
   --expect "Registering module from file 'module-steam.dll'"
   --expect "[POPUP] Unable to load module 'module-steam.dll'."

@@ -21,7 +21,18 @@ class ModulesTest : public ServicesTest {
 protected:
     void TearDown() override {
         ServicesTest::TearDown();
-        unsetenv("ORVEK_TEST_MODULE");
+        SetModuleMode(nullptr);
+    }
+    static void SetModuleMode(const char* mode) {
+#ifdef _WIN32
+        _putenv_s("ORVEK_TEST_MODULE", mode ? mode : "");
+#else
+        if (mode) {
+            setenv("ORVEK_TEST_MODULE", mode, 1);
+        } else {
+            unsetenv("ORVEK_TEST_MODULE");
+        }
+#endif
     }
     // Puts a library beside the game under the platform module's name.
     void PlaceModule(const char* library) {
@@ -30,7 +41,7 @@ protected:
     }
     void Start(const char* features, const char* module_mode) {
         SetFeatures(features);
-        setenv("ORVEK_TEST_MODULE", module_mode, 1);
+        SetModuleMode(module_mode);
         OVI_LoadExtensionModules();
     }
 };
