@@ -242,6 +242,19 @@ TEST_F(SimulatedCloudTest, TheFileLayoutIsExact) {
     EXPECT_EQ(fstest::ReadText(Path("user/simulated.cloud")), expected);
 }
 
+TEST_F(SimulatedCloudTest, AFailedSaveLeavesThePreviousFile) {
+    Restart();
+    cloud_->Save("a", "old", 3);
+    const std::string before = fstest::ReadText(Path("user/simulated.cloud"));
+    // The temporary file cannot be written: the save fails before the file is touched.
+    std::filesystem::create_directories(Path("user/simulated.cloud.tmp"));
+    recorder_->Clear();
+    cloud_->Save("a", "new", 3);
+    EXPECT_EQ(recorder_->Logged("Unable to save 'user://simulated.cloud'."), 1);
+    EXPECT_EQ(fstest::ReadText(Path("user/simulated.cloud")), before);
+    std::filesystem::remove(Path("user/simulated.cloud.tmp"));
+}
+
 std::string Entry(const std::string& name, const std::string& data) {
     const uint32_t length = static_cast<uint32_t>(data.size());
     return name + std::string(1, '\0') + std::string(reinterpret_cast<const char*>(&length), 4) + data;
