@@ -12,6 +12,7 @@ orvek_e2e(services_module --program-id services-module ${services_with_module} -
   --expect "Resolving implementations inside extensions modules."
   --expect "Using Leaderboards implementation from module 'Test Steam Module'"
   --expect "Using Achievements implementation from module 'Test Steam Module'"
+  --expect "Using Notification implementation from module 'Test Steam Module'"
   --expect "Initializing resolved implementations inside extensions modules."
   --expect "test-module: implementation initialized"
   --expect "test-module: implementation initialized"

@@ -64,14 +64,25 @@ TEST_F(ModulesTest, ResolutionFollowsTheModuleListAndReportsEveryFailure) {
         {"STEAM", &ok, "",
          {kRegistering, "test-module: initialize", kResolving,
           "Using Leaderboards implementation from module 'Test Steam Module'",
-          "Using Achievements implementation from module 'Test Steam Module'", kInitializing,
-          "test-module: implementation initialized", "test-module: implementation initialized"},
+          "Using Achievements implementation from module 'Test Steam Module'",
+          "Using Notification implementation from module 'Test Steam Module'", kInitializing,
+          "test-module: implementation initialized", "test-module: implementation initialized",
+          "test-module: implementation initialized"},
+         {}},
+        {"STEAM REGISTER_FOR_LOCAL_NOTIFICATIONS_ON_LAUNCH", &ok, "",
+         {kRegistering, "test-module: initialize", kResolving,
+          "Using Leaderboards implementation from module 'Test Steam Module'",
+          "Using Achievements implementation from module 'Test Steam Module'",
+          "Using Notification implementation from module 'Test Steam Module'", kInitializing,
+          "test-module: implementation initialized", "test-module: implementation initialized",
+          "test-module: implementation initialized", "test-module: register for notifications"},
          {}},
         {"STEAM SIMULATED_LEADERBOARDS", &ok, "",
          {kRegistering, "test-module: initialize", kResolving,
           "Using Leaderboards implementation from module 'Local Fallbacks'",
-          "Using Achievements implementation from module 'Test Steam Module'", kInitializing,
-          "test-module: implementation initialized"},
+          "Using Achievements implementation from module 'Test Steam Module'",
+          "Using Notification implementation from module 'Test Steam Module'", kInitializing,
+          "test-module: implementation initialized", "test-module: implementation initialized"},
          {}},
         {"STEAM", &ok, "version2", {kRegistering, kResolving, kInitializing},
          {"Module 'module-steam.dll' interface version mismatch. (2 != 1)"}},
@@ -161,7 +172,7 @@ TEST_F(ModulesTest, CommandsAreOfferedToTheModulesInListOrder) {
         {"TestModuleEcho", "abc", true, "echo:abc"},
         {"GetPlayerOnlineID", "", true, "SimulatedPlayer"},
         {"NoSuchCommand", "", false, nullptr},
-        {"RemoveAllLocalNotifications", "", false, nullptr},  // no notification implementation
+        {"SetLocalNotification", "Title;Body", true, nullptr},  // the module's notifications
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -173,6 +184,7 @@ TEST_F(ModulesTest, CommandsAreOfferedToTheModulesInListOrder) {
             EXPECT_EQ(result, nullptr);
         }
     }
+    EXPECT_EQ(recorder_->Logged("test-module: notification 'Title' 'Body' '' 5"), 1);
 }
 
 #endif  // _WIN32

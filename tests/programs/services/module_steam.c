@@ -1,7 +1,8 @@
 /* A platform module for tests, built as module-steam.dll. Plain C with its tables written out slot
  * by slot, as a module from another compiler would be: slot 0 is the one destructor slot (with a
  * flags word), every member takes the object first and uses the x86 member calling convention
- * (thiscall) on 32-bit. It offers leaderboards and achievements and logs every call it receives.
+ * (thiscall) on 32-bit. It offers leaderboards, achievements and notifications and logs every call
+ * it receives.
  *
  * The environment variable ORVEK_TEST_MODULE changes its behaviour:
  *   fail-init  Initialize returns false
@@ -48,6 +49,7 @@ static void* MEMBER implementation_destroy(Object* self, unsigned flags) {
 }
 static int MEMBER leaderboards_kind(Object* self) { (void)self; return 1; }
 static int MEMBER achievements_kind(Object* self) { (void)self; return 2; }
+static int MEMBER notifications_kind(Object* self) { (void)self; return 6; }
 static bool MEMBER implementation_initialize(Object* self) {
     (void)self;
     SAY("test-module: implementation initialized");
@@ -147,6 +149,22 @@ static const void* const achievements_slots[] = {
 };
 static Object achievements = {achievements_slots};
 
+/* ---- Notifications ---- */
+
+static void MEMBER register_notifications(Object* self) { (void)self; SAY("test-module: register for notifications"); }
+static void MEMBER remove_notifications(Object* self) { (void)self; SAY("test-module: remove all notifications"); }
+static void MEMBER set_notification(Object* self, const char* a, const char* b, const char* c, int value) {
+    (void)self;
+    SAY("test-module: notification '%s' '%s' '%s' %d", a, b, c, value);
+}
+
+static const void* const notifications_slots[] = {
+    (const void*)implementation_destroy, (const void*)notifications_kind, (const void*)implementation_initialize,
+    (const void*)implementation_shutdown, (const void*)implementation_update, (const void*)implementation_available,
+    (const void*)register_notifications, (const void*)remove_notifications, (const void*)set_notification,
+};
+static Object notifications = {notifications_slots};
+
 /* ---- The module ---- */
 
 static void* MEMBER module_destroy(Object* self, unsigned flags) {
@@ -184,6 +202,7 @@ static void* MEMBER module_implementation(Object* self, int kind) {
     (void)self;
     if (kind == 1) return &leaderboards;
     if (kind == 2) return &achievements;
+    if (kind == 6) return &notifications;
     return NULL;
 }
 
