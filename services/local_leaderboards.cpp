@@ -56,6 +56,8 @@ public:
         RenewPlayerId();
     }
 
+    ~LocalLeaderboards() override { Shutdown(); }
+
     void Shutdown() override {
         // The store is saved after every score; only the lock goes.
         if (mutex_) ov->DestroyMutex(mutex_);

@@ -63,6 +63,8 @@ public:
         return true;
     }
 
+    ~SimulatedSocial() override { Shutdown(); }
+
     void Shutdown() override {
         if (mutex_) ov->DestroyMutex(mutex_);
         mutex_ = nullptr;
