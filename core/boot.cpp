@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "render/draw_frame.h"
 #include "render/renderer.h"
+#include "services/modules.h"
 #include "system/system.h"
 #include "threads/threads.h"
 
@@ -262,6 +263,7 @@ void OVI_Shutdown() {
         if (ovCore.program && ovCore.program->shutdown) ovCore.program->shutdown();
         ovCore.program_initialised = false;
     }
+    OVI_ShutdownExtensionModules();
     ov->Log("Performance optimization: skipping releasing resources on exit.");
     OVI_ShutdownSound();
 

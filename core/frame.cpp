@@ -10,6 +10,7 @@
 #include "render/batcher.h"
 #include "render/draw_frame.h"
 #include "render/renderer.h"
+#include "services/modules.h"
 #include "system/system.h"
 #include "threads/threads.h"
 
@@ -55,6 +56,7 @@ void RunPasses(int32_t frame_milliseconds) {
     float time_step = static_cast<float>(frame_milliseconds) * 0.001f;
     OVI_PollInput();
     OVI_UpdateSound();
+    time_step = OVI_UpdateExtensionModules(time_step);  // 0 while a module holds the game
     int32_t passes = ovCore.flags.render_stereo ? 2 : 1;
     for (int32_t pass = 0; pass < passes; ++pass) {
         int32_t eye = ovCore.flags.render_stereo ? pass + 1 : 0;

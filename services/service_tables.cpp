@@ -18,118 +18,118 @@ const char* Printable(const char* text) { return text ? text : "(null)"; }
 bool OV_CALL CloudIsAvailable(void) { return ovServices.cloud != nullptr; }
 
 void OV_CALL CloudSave(const char* name, const void* data, int32_t length) {
-    if (CloudImplementation* cloud = ovServices.cloud) cloud->Save(name, data, length);
+    if (ovCloudObject* cloud = ovServices.cloud) cloud->slots->Save(cloud, name, data, length);
 }
 
 ovDataBuffer* OV_CALL CloudLoad(const char* name) {
-    CloudImplementation* cloud = ovServices.cloud;
-    return cloud ? cloud->Load(name) : nullptr;
+    ovCloudObject* cloud = ovServices.cloud;
+    return cloud ? cloud->slots->Load(cloud, name) : nullptr;
 }
 
 void OV_CALL CloudDelete(const char* name) {
-    if (CloudImplementation* cloud = ovServices.cloud) cloud->Delete(name);
+    if (ovCloudObject* cloud = ovServices.cloud) cloud->slots->Delete(cloud, name);
 }
 
 // ---- Leaderboards ---------------------------------------------------------------------------
 
 void OV_CALL LeaderboardsSubmitScore(ovScore score, const char* category) {
-    LeaderboardsImplementation* boards = ovServices.leaderboards;
+    ovLeaderboardsObject* boards = ovServices.leaderboards;
     if (!boards) return;
     ov->Log("Submitting score of %d points to category '%s'", score.points, Printable(category));
-    boards->SubmitScore(score, category);
+    boards->slots->SubmitScore(boards, score, category);
 }
 
 bool OV_CALL LeaderboardsRequestScores(int32_t first_rank, int32_t count, int32_t scope, const char* category) {
-    LeaderboardsImplementation* boards = ovServices.leaderboards;
+    ovLeaderboardsObject* boards = ovServices.leaderboards;
     if (!boards) return false;
     // The last rank is only printed; wrap instead of overflowing on absurd arguments.
     const int32_t end_rank = static_cast<int32_t>(static_cast<uint32_t>(first_rank) + static_cast<uint32_t>(count));
     ov->Log("Requesting scores %d..%d (%d scores) for category '%s'", first_rank, end_rank, count,
             Printable(category));
-    return boards->RequestScores(first_rank, count, scope, category);
+    return boards->slots->RequestScores(boards, first_rank, count, scope, category);
 }
 
 bool OV_CALL LeaderboardsRequestScoresAroundUser(int32_t player, int32_t count, int32_t scope,
                                                  const char* category) {
-    LeaderboardsImplementation* boards = ovServices.leaderboards;
+    ovLeaderboardsObject* boards = ovServices.leaderboards;
     if (!boards) return false;
     ov->Log("Requesting %d scores around user #%d for category '%s'", count, player, Printable(category));
-    return boards->RequestScoresAroundUser(player, count, scope, category);
+    return boards->slots->RequestScoresAroundUser(boards, player, count, scope, category);
 }
 
 bool OV_CALL LeaderboardsEntry3(void) {
-    LeaderboardsImplementation* boards = ovServices.leaderboards;
-    return boards ? boards->Entry3() : false;
+    ovLeaderboardsObject* boards = ovServices.leaderboards;
+    return boards ? boards->slots->Entry3(boards) : false;
 }
 
 void OV_CALL LeaderboardsShow(int32_t value, const char* category) {
-    if (LeaderboardsImplementation* boards = ovServices.leaderboards) boards->ShowLeaderboards(value, category);
+    if (ovLeaderboardsObject* boards = ovServices.leaderboards) boards->slots->ShowLeaderboards(boards, value, category);
 }
 
 // Only the four local players 0..3 have ids; any other index (negative ones too) is refused here so
 // that implementations can index their player tables directly.
 const char* OV_CALL LeaderboardsGetPlayerId(int32_t player) {
-    LeaderboardsImplementation* boards = ovServices.leaderboards;
+    ovLeaderboardsObject* boards = ovServices.leaderboards;
     if (!boards || player < 0 || player > 3) return nullptr;
-    return boards->GetPlayerId(player);
+    return boards->slots->GetPlayerId(boards, player);
 }
 
 int32_t OV_CALL LeaderboardsGetLoginState(int32_t player) {
-    LeaderboardsImplementation* boards = ovServices.leaderboards;
-    return boards ? boards->GetLoginState(player) : 0;
+    ovLeaderboardsObject* boards = ovServices.leaderboards;
+    return boards ? boards->slots->GetLoginState(boards, player) : 0;
 }
 
 // A player who is already logged in (or logging in) is not logged in again: the current state is
 // the answer. Otherwise the login is started and 0 is returned.
 int32_t OV_CALL LeaderboardsLogin(int32_t player) {
-    LeaderboardsImplementation* boards = ovServices.leaderboards;
+    ovLeaderboardsObject* boards = ovServices.leaderboards;
     if (!boards) return 0;
-    const int32_t state = boards->GetLoginState(player);
+    const int32_t state = boards->slots->GetLoginState(boards, player);
     if (state != 0) return state;
     ov->Log("Login for player %d", player);
-    boards->Login(player);
+    boards->slots->Login(boards, player);
     return 0;
 }
 
 int32_t OV_CALL LeaderboardsEntry8(void) {
-    LeaderboardsImplementation* boards = ovServices.leaderboards;
-    return boards ? boards->Entry8() : 0;
+    ovLeaderboardsObject* boards = ovServices.leaderboards;
+    return boards ? boards->slots->Entry8(boards) : 0;
 }
 
 void OV_CALL LeaderboardsEntry9(const char* text) {
-    LeaderboardsImplementation* boards = ovServices.leaderboards;
+    ovLeaderboardsObject* boards = ovServices.leaderboards;
     if (!boards || !text || text[0] == '\0') return;
-    boards->Entry9(text, static_cast<int32_t>(std::strlen(text)));
+    boards->slots->Entry9(boards, text, static_cast<int32_t>(std::strlen(text)));
 }
 
 // ---- Achievements ---------------------------------------------------------------------------
 
 void OV_CALL AchievementsUnlock(const char* id, int32_t value) {
-    if (AchievementsImplementation* achievements = ovServices.achievements) achievements->UnlockAchievement(id, value);
+    if (ovAchievementsObject* achievements = ovServices.achievements) achievements->slots->UnlockAchievement(achievements, id, value);
 }
 
 bool OV_CALL AchievementsCanShow(void) {
-    AchievementsImplementation* achievements = ovServices.achievements;
-    return achievements ? achievements->CanShowAchievements() : false;
+    ovAchievementsObject* achievements = ovServices.achievements;
+    return achievements ? achievements->slots->CanShowAchievements(achievements) : false;
 }
 
 void OV_CALL AchievementsShow(void* context) {
-    if (AchievementsImplementation* achievements = ovServices.achievements) achievements->ShowAchievements(context);
+    if (ovAchievementsObject* achievements = ovServices.achievements) achievements->slots->ShowAchievements(achievements, context);
 }
 
 void OV_CALL AchievementsEntry3(int32_t value, void* data) {
-    if (AchievementsImplementation* achievements = ovServices.achievements) achievements->Entry3(value, data);
+    if (ovAchievementsObject* achievements = ovServices.achievements) achievements->slots->Entry3(achievements, value, data);
 }
 
 int32_t OV_CALL AchievementsEntry4(int32_t value) {
-    AchievementsImplementation* achievements = ovServices.achievements;
-    return achievements ? achievements->Entry4(value) : 0;
+    ovAchievementsObject* achievements = ovServices.achievements;
+    return achievements ? achievements->slots->Entry4(achievements, value) : 0;
 }
 
 // ---- Statistics -----------------------------------------------------------------------------
 
 void OV_CALL StatisticsSet(const char* name, int32_t value, int32_t extra) {
-    if (StatisticImplementation* statistic = ovServices.statistic) statistic->SetStatistic(name, value, extra);
+    if (ovStatisticObject* statistic = ovServices.statistic) statistic->slots->SetStatistic(statistic, name, value, extra);
 }
 
 // ---- Social ---------------------------------------------------------------------------------
@@ -137,69 +137,69 @@ void OV_CALL StatisticsSet(const char* name, int32_t value, int32_t extra) {
 bool OV_CALL SocialIsAvailable(void) { return ovServices.social != nullptr; }
 
 void OV_CALL SocialRequestFriends(void) {
-    if (SocialImplementation* social = ovServices.social) social->RequestFriends();
+    if (ovSocialObject* social = ovServices.social) social->slots->RequestFriends(social);
 }
 
 void OV_CALL SocialResetRequest(void) {
-    if (SocialImplementation* social = ovServices.social) social->ResetRequest();
+    if (ovSocialObject* social = ovServices.social) social->slots->ResetRequest(social);
 }
 
 void OV_CALL SocialRequestFriendScores(void) {
-    if (SocialImplementation* social = ovServices.social) social->RequestFriendScores();
+    if (ovSocialObject* social = ovServices.social) social->slots->RequestFriendScores(social);
 }
 
 void OV_CALL SocialSetLocalScore(int32_t score) {
-    if (SocialImplementation* social = ovServices.social) social->SetLocalScore(score);
+    if (ovSocialObject* social = ovServices.social) social->slots->SetLocalScore(social, score);
 }
 
 ovBitmap* OV_CALL SocialLoadProfilePicture(const char* user_id, int32_t size) {
-    SocialImplementation* social = ovServices.social;
+    ovSocialObject* social = ovServices.social;
     if (!social || !user_id || size <= 3) return nullptr;
-    return social->LoadProfilePicture(user_id, size);
+    return social->slots->LoadProfilePicture(social, user_id, size);
 }
 
 // ---- UGC ------------------------------------------------------------------------------------
 
 bool OV_CALL UGCIsAvailable(void) {
-    UGCImplementation* ugc = ovServices.ugc;
-    return ugc ? ugc->IsAvailable() : false;
+    ovUGCObject* ugc = ovServices.ugc;
+    return ugc ? ugc->slots->base.IsAvailable(ugc) : false;
 }
 
 void OV_CALL UGCEntry1(void) {
-    if (UGCImplementation* ugc = ovServices.ugc) ugc->Entry1();
+    if (ovUGCObject* ugc = ovServices.ugc) ugc->slots->Entry1(ugc);
 }
 
 // The one entry whose answer without an implementation is true.
 bool OV_CALL UGCEntry2(void) {
-    UGCImplementation* ugc = ovServices.ugc;
-    return ugc ? ugc->Entry2() : true;
+    ovUGCObject* ugc = ovServices.ugc;
+    return ugc ? ugc->slots->Entry2(ugc) : true;
 }
 
 int32_t OV_CALL UGCEntry3(void) {
-    UGCImplementation* ugc = ovServices.ugc;
-    return ugc ? ugc->Entry3() : 0;
+    ovUGCObject* ugc = ovServices.ugc;
+    return ugc ? ugc->slots->Entry3(ugc) : 0;
 }
 
 int32_t OV_CALL UGCEntry4(int32_t value) {
-    UGCImplementation* ugc = ovServices.ugc;
-    return ugc ? ugc->Entry4(value) : 0;
+    ovUGCObject* ugc = ovServices.ugc;
+    return ugc ? ugc->slots->Entry4(ugc, value) : 0;
 }
 
 void OV_CALL UGCEntry5(int32_t value) {
-    if (UGCImplementation* ugc = ovServices.ugc) ugc->Entry5(value);
+    if (ovUGCObject* ugc = ovServices.ugc) ugc->slots->Entry5(ugc, value);
 }
 
 void OV_CALL UGCEntry6(int32_t value) {
-    if (UGCImplementation* ugc = ovServices.ugc) ugc->Entry6(value);
+    if (ovUGCObject* ugc = ovServices.ugc) ugc->slots->Entry6(ugc, value);
 }
 
 int32_t OV_CALL UGCEntry7(int32_t value) {
-    UGCImplementation* ugc = ovServices.ugc;
-    return ugc ? ugc->Entry7(value) : 0;
+    ovUGCObject* ugc = ovServices.ugc;
+    return ugc ? ugc->slots->Entry7(ugc, value) : 0;
 }
 
 void OV_CALL UGCEntry8(void) {
-    if (UGCImplementation* ugc = ovServices.ugc) ugc->Entry8();
+    if (ovUGCObject* ugc = ovServices.ugc) ugc->slots->Entry8(ugc);
 }
 
 // ---- Notifications --------------------------------------------------------------------------
@@ -207,16 +207,16 @@ void OV_CALL UGCEntry8(void) {
 bool OV_CALL NotificationsIsAvailable(void) { return ovServices.notification != nullptr; }
 
 void OV_CALL NotificationsRegister(void) {
-    if (NotificationImplementation* notification = ovServices.notification) notification->RegisterForNotifications();
+    if (ovNotificationObject* notification = ovServices.notification) notification->slots->RegisterForNotifications(notification);
 }
 
 void OV_CALL NotificationsRemoveAll(void) {
-    if (NotificationImplementation* notification = ovServices.notification) notification->RemoveAllLocalNotifications();
+    if (ovNotificationObject* notification = ovServices.notification) notification->slots->RemoveAllLocalNotifications(notification);
 }
 
 void OV_CALL NotificationsSetLocal(const char* text1, const char* text2, const char* text3, int32_t value) {
-    if (NotificationImplementation* notification = ovServices.notification)
-        notification->SetLocalNotification(text1, text2, text3, value);
+    if (ovNotificationObject* notification = ovServices.notification)
+        notification->slots->SetLocalNotification(notification, text1, text2, text3, value);
 }
 
 } // namespace

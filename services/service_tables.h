@@ -8,21 +8,12 @@
 #include <cstdint>
 
 #include "orvek.h"
+#include "services/module_abi.h"
 
-// Service kinds, as extension modules number them when asked for an implementation.
-enum ovServiceKind : int32_t {
-    OV_SERVICE_CLOUD = 0,
-    OV_SERVICE_LEADERBOARDS = 1,
-    OV_SERVICE_ACHIEVEMENTS = 2,
-    OV_SERVICE_IN_APP_PURCHASE = 3,
-    OV_SERVICE_SOCIAL = 4,
-    OV_SERVICE_UGC = 5,
-    OV_SERVICE_NOTIFICATION = 6,
-    OV_SERVICE_STATISTIC = 7,
-};
-
-// Common base of every service implementation. The order of the virtual operations is the one
-// extension modules are built against; service-specific operations follow in each subclass.
+// The engine's own service implementations are written as the classes below. Each class carries
+// the module interface's object header (services/module_abi.h) and fills it with a table that forwards
+// to its virtual operations, so the sub-tables, the module list and the resolution reach built-in and
+// loaded implementations the same way: through the slot tables only.
 class BaseImplementation {
 public:
     virtual ~BaseImplementation() {}
@@ -33,16 +24,26 @@ public:
     virtual bool IsAvailable() { return true; }
 };
 
-class CloudImplementation : public BaseImplementation {
+extern const ovCloudSlots ovCloudBridgeSlots;
+extern const ovLeaderboardsSlots ovLeaderboardsBridgeSlots;
+extern const ovAchievementsSlots ovAchievementsBridgeSlots;
+extern const ovStatisticSlots ovStatisticBridgeSlots;
+extern const ovSocialSlots ovSocialBridgeSlots;
+extern const ovUGCSlots ovUGCBridgeSlots;
+extern const ovNotificationSlots ovNotificationBridgeSlots;
+
+class CloudImplementation : public BaseImplementation, public ovCloudObject {
 public:
+    CloudImplementation() { slots = &ovCloudBridgeSlots; }
     int32_t GetKind() override { return OV_SERVICE_CLOUD; }
     virtual void Save(const char* name, const void* data, int32_t length) = 0;
     virtual ovDataBuffer* Load(const char* name) = 0; // new data buffer or null
     virtual bool Delete(const char* name) = 0;
 };
 
-class LeaderboardsImplementation : public BaseImplementation {
+class LeaderboardsImplementation : public BaseImplementation, public ovLeaderboardsObject {
 public:
+    LeaderboardsImplementation() { slots = &ovLeaderboardsBridgeSlots; }
     int32_t GetKind() override { return OV_SERVICE_LEADERBOARDS; }
     virtual void SubmitScore(ovScore score, const char* category) = 0;
     virtual bool RequestScores(int32_t first_rank, int32_t count, int32_t scope, const char* category) = 0;
@@ -51,16 +52,17 @@ public:
                                          const char* category) = 0;
     virtual const char* GetPlayerId(int32_t player) = 0;
     // EntryN serves sub-table entry N; its meaning is defined by the module.
-    virtual int32_t Entry8() = 0;
-    virtual void Entry9(const char* text, int32_t length) = 0;
-    virtual void Login(int32_t player) = 0;
+    virtual int32_t Entry8() { return 0; }
+    virtual void Entry9(const char* text, int32_t length) { (void)text, (void)length; }
+    virtual void Login(int32_t player) { (void)player; }
     virtual int32_t GetLoginState(int32_t player) = 0;
-    virtual bool Entry3() = 0;
-    virtual void ShowLeaderboards(int32_t value, const char* category) = 0;
+    virtual bool Entry3() { return false; }
+    virtual void ShowLeaderboards(int32_t value, const char* category) { (void)value, (void)category; }
 };
 
-class AchievementsImplementation : public BaseImplementation {
+class AchievementsImplementation : public BaseImplementation, public ovAchievementsObject {
 public:
+    AchievementsImplementation() { slots = &ovAchievementsBridgeSlots; }
     int32_t GetKind() override { return OV_SERVICE_ACHIEVEMENTS; }
     virtual void UnlockAchievement(const char* id, int32_t value) = 0;
     virtual bool CanShowAchievements() = 0;
@@ -69,14 +71,16 @@ public:
     virtual int32_t Entry4(int32_t value) = 0;          // meaning defined by the module
 };
 
-class StatisticImplementation : public BaseImplementation {
+class StatisticImplementation : public BaseImplementation, public ovStatisticObject {
 public:
+    StatisticImplementation() { slots = &ovStatisticBridgeSlots; }
     int32_t GetKind() override { return OV_SERVICE_STATISTIC; }
     virtual void SetStatistic(const char* name, int32_t value, int32_t extra) = 0;
 };
 
-class SocialImplementation : public BaseImplementation {
+class SocialImplementation : public BaseImplementation, public ovSocialObject {
 public:
+    SocialImplementation() { slots = &ovSocialBridgeSlots; }
     int32_t GetKind() override { return OV_SERVICE_SOCIAL; }
     virtual void RequestFriends() = 0;
     virtual void ResetRequest() = 0;
@@ -88,8 +92,9 @@ public:
 
 // UGC sub-table entry 0 is IsAvailable; entries 1..8 map onto the operations below in order.
 // Their meaning is defined by the module.
-class UGCImplementation : public BaseImplementation {
+class UGCImplementation : public BaseImplementation, public ovUGCObject {
 public:
+    UGCImplementation() { slots = &ovUGCBridgeSlots; }
     int32_t GetKind() override { return OV_SERVICE_UGC; }
     virtual void Entry1() = 0;
     virtual bool Entry2() = 0;
@@ -101,8 +106,9 @@ public:
     virtual void Entry8() = 0;
 };
 
-class NotificationImplementation : public BaseImplementation {
+class NotificationImplementation : public BaseImplementation, public ovNotificationObject {
 public:
+    NotificationImplementation() { slots = &ovNotificationBridgeSlots; }
     int32_t GetKind() override { return OV_SERVICE_NOTIFICATION; }
     virtual void RegisterForNotifications() = 0;
     virtual void RemoveAllLocalNotifications() = 0;
@@ -113,13 +119,14 @@ public:
 // The implementation resolved for each service, null when none. Written once during start-up,
 // before the program runs; read by the sub-tables from any thread.
 struct ovServiceImplementations {
-    CloudImplementation* cloud;
-    LeaderboardsImplementation* leaderboards;
-    AchievementsImplementation* achievements;
-    StatisticImplementation* statistic;
-    SocialImplementation* social;
-    UGCImplementation* ugc;
-    NotificationImplementation* notification;
+    ovCloudObject* cloud;
+    ovLeaderboardsObject* leaderboards;
+    ovAchievementsObject* achievements;
+    ovStatisticObject* statistic;
+    ovServiceObject* in_app_purchase;  // reached only through the modules' string commands
+    ovSocialObject* social;
+    ovUGCObject* ugc;
+    ovNotificationObject* notification;
 };
 
 extern ovServiceImplementations ovServices;

@@ -2,9 +2,10 @@
  * font), rectangles, lines, sprites from its PNG images (the gem comes from the data-core package,
  * the ship is a loose file) and a render target drawn back as sprites, with a many-sprites mode
  * (key M) for measuring; reports its frame rate once a second; plays a click and spawns a spinning
- * ship where the player clicks; loops music and cross-fades to the other track on key T; and quits on
- * Escape or when the window is closed. The developer console (key "`", set in developer.xml) offers
- * the commands "sprites", "ships" and "music". Built against orvek.h alone, as every game is. */
+ * ship where the player clicks (the clicks of a run go to the local high-score table, whose top five it
+ * shows); loops music and cross-fades to the other track on key T; and quits on Escape or when the
+ * window is closed. The developer console (key "`", set in developer.xml) offers the commands
+ * "sprites", "ships" and "music". Built against orvek.h alone, as every game is. */
 #include <string.h>
 
 #include "orvek.h"
@@ -27,6 +28,9 @@ static int spawn_count;
 static int next_spawn;        /* the oldest sprite makes room once all 64 exist */
 static ovFont* title_font; /* 8-bit font with a colour gradient, from fonts/title.mft */
 static ovFont* ui_font;    /* UTF-8 font; letters it lacks come from fonts/global.ttf */
+static ovScore best[5];    /* the local high-score table (feature LOCAL_LEADERBOARDS): clicks per run */
+static int best_count;
+static int clicks;
 
 static bool OV_CALL demo_init(void) {
     ov = program->ov; /* the engine stores its table in the descriptor after loading */
@@ -43,10 +47,17 @@ static bool OV_CALL demo_init(void) {
     ov->AddConsoleCommand("sprites", "Toggles the 10 000 extra sprites (key M).");
     ov->AddConsoleCommand("ships", "Spawns a ring of twelve ships around the centre.");
     ov->AddConsoleCommand("music", "Cross-fades to the other music track (key T).");
+    ov->Leaderboards->RequestScores(1, 5, 0, "clicks"); /* answered by an OV_EVENT_LEADERBOARD_RESULT */
     return true;
 }
 
 static void OV_CALL demo_shutdown(void) {
+    if (clicks > 0) {
+        ovScore score;
+        memset(&score, 0, sizeof score);
+        score.points = clicks;
+        ov->Leaderboards->SubmitScore(score, "clicks");
+    }
     ov->StopMusic(0.0f);
     ov->ReleaseSound(click);
     ov->ReleaseSound(music[0]);
@@ -90,6 +101,7 @@ static void paint_target(void) {
 
 static void draw_text(void) {
     float white = 1.0f, no_wrap = 0.0f;
+    int i;
     ++frames_total;
     ov->SetColor(&white, &white, &white);
     ov->SetAlpha(&white);
@@ -104,6 +116,11 @@ static void draw_text(void) {
                                           "\xC3\x86r\xC3\xB8sk\xC3\xB8""bing");
     ov->DrawText(ui_font, 580.0f, 230.0f, "|ff4040|Red |40ff40|green |4080ff|blue |ffffff|and a star "
                                           "|i 'fonts/star' scale=1| here");
+    ov->DrawText(ui_font, 40.0f, 480.0f, "Most clicks:");
+    for (i = 0; i < best_count; ++i) {
+        ov->DrawText(ui_font, 40.0f, 508.0f + 26.0f * (float)i, "%d. %d  (%s)", best[i].rank, best[i].points,
+                     best[i].player_name);
+    }
     ov->SetColor(&white, &white, &white);
     ov->SetAlpha(&white);
 }
@@ -191,15 +208,20 @@ static void console_command(const char* line) {
 static ovEventWord OV_CALL demo_event(ovEventWord type, ovEventWord w1, ovEventWord w2, ovEventWord w3,
                                       ovEventWord w4, ovEventWord w5, ovEventWord w6, ovEventWord w7) {
     int typing = program->parameters.console_open; /* letters typed into the console are not keys */
-    (void)w5; (void)w6; (void)w7;
+    (void)w5;
     if (type == OV_EVENT_KEY_DOWN && w1 == 27) ov->Quit(); /* Escape */
     if (type == OV_EVENT_KEY_DOWN && w1 == 'M' && !typing) toggle_sprites();
     if (type == OV_EVENT_KEY_DOWN && w1 == 'T' && !typing) switch_music();
     if (type == OV_EVENT_CONSOLE_COMMAND && w1) console_command((const char*)w1);
     if (type == OV_EVENT_BUTTON_DOWN && (w4 & 0xFFFF) == 510) {
         ov->Log("Demo: click at %d, %d.", (int)w2, (int)w3);
+        ++clicks;
         ov->PlaySound(click, 0.8f, 0.0f, 1.0f);
         spawn_ship((float)w2, (float)w3);
+    }
+    if (type == OV_EVENT_LEADERBOARD_RESULT && w1 == 1 && w7) {
+        best_count = w6 < 5 ? (int)w6 : 5;
+        memcpy(best, (const ovScore*)w7, sizeof(ovScore) * (size_t)best_count);
     }
     if (type == OV_EVENT_PARAMETER_CHECK) {
         ovParameters* parameters = (ovParameters*)w2;
