@@ -11,6 +11,7 @@ set(ORVEK_PORTABLE_SOURCES
   core/display.cpp
   core/frame.cpp
   core/popups.cpp
+  core/library_check.cpp
   core/program_host.cpp
   core/subsystems_pending.cpp
   core/time_api.cpp
@@ -29,7 +30,7 @@ if(ORVEK_WIN32)
     platform/win32/popup_win32.cpp
     platform/win32/window_win32.cpp
   )
-  set(ORVEK_ENTRY_SOURCES platform/win32/entry_win32.cpp platform/win32/orvek.rc)
+  set(ORVEK_ENTRY_SOURCES platform/win32/entry_win32.cpp platform/win32/crash_win32.cpp platform/win32/orvek.rc)
 else()
   set(ORVEK_PLATFORM_SOURCES
     system/system_posix.cpp
@@ -65,3 +66,6 @@ else()
   add_executable(orvek ${ORVEK_ENTRY_SOURCES})
 endif()
 target_link_libraries(orvek PRIVATE orvek_engine)
+if(ORVEK_WIN32)
+  target_link_libraries(orvek PRIVATE dbghelp)  # crash reports: stack walk and minidump
+endif()
