@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/core.h"
+#include "fs/fs.h"
 #include "image/bitmap_sequence.h"
 #include "image/image_loader.h"
 #include "resources/bitmap_services.h"
@@ -29,6 +31,17 @@ void SetSourceName(ovBitmap* bitmap, const char* file) {
     bitmap->source_name = strdup(file);
 }
 
+// Names the places a missing file was looked for: its own prefix, or every search path in order.
+void ReportNotFound(const char* name) {
+    std::string places;
+    if (const char* prefix_end = std::strstr(name, "://")) {
+        places.assign(name, static_cast<size_t>(prefix_end + 3 - name));
+    } else {
+        for (const std::string& path : OVI_SearchPathSnapshot()) places += (places.empty() ? "" : ", ") + path;
+    }
+    ov->LogLevel(OV_LOG_WARNING, "not found: '%s' (searched %s)", name, places.empty() ? "no search paths" : places.c_str());
+}
+
 // The file to read for the bitmap; null after the popup when no candidate opens.
 const char* ResolveSource(ovBitmap* bitmap) {
     const char* name = bitmap->name;
@@ -41,6 +54,7 @@ const char* ResolveSource(ovBitmap* bitmap) {
             return bitmap->source_name;
         }
     }
+    ReportNotFound(name);
     ov->ShowPopup(OV_LOG_WARNING,
                   "Unable to load bitmap '%s' without extension. Tried all image formats but found no source files.",
                   name);
@@ -91,6 +105,7 @@ bool OVI_LoadBitmapFromSource(ovBitmap* bitmap) {
     }
     bitmap->state = OV_BITMAP_STATE_READY;
     if (!loaded) {
+        if (file && std::strncmp(file, "http://", 7) != 0 && !sequence && !OVI_FileExists(file)) ReportNotFound(file);
         ov->ShowPopup(OV_LOG_WARNING, "Unable to load bitmap '%s'.\n", bitmap->name);
         return false;
     }
