@@ -22,8 +22,15 @@ if(ORVEK_WIN32)
     ${template_expect} --absent "[POPUP]" --absent "Failed to"
     --expect "Screenshot 640x480 saved to 'shot.png'."
     -- ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/template_check.py {game}/shot.png)
-  set_tests_properties(e2e.template_win32 e2e.template_win64 PROPERTIES TIMEOUT 240 LABELS e2e
+  # Played with real X input: the arrow keys move the sprite, Space beeps, Escape quits.
+  add_test(NAME e2e.template_play COMMAND ${template_build} --build ${CMAKE_BINARY_DIR}/template-play
+    --toolchain ${template_dir}/toolchain-win64.cmake --machine amd64
+    -- ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/template_play.py --engine $<TARGET_FILE:orvek>
+    --wine ${ORVEK_WINE_RUN} --game {built})
+  set_tests_properties(e2e.template_win32 e2e.template_win64 e2e.template_play PROPERTIES TIMEOUT 240 LABELS e2e
     ENVIRONMENT "ORVEK_WINEPREFIX=${ORVEK_WINEPREFIX}")
+  # Real key timing suffers when the machine is loaded, as for the other X input test.
+  set_tests_properties(e2e.template_play PROPERTIES RUN_SERIAL TRUE)
 else()
   # The host engine's headless renderer takes no shader code; everything else must work.
   add_test(NAME e2e.template_host COMMAND ${template_build} --build ${CMAKE_BINARY_DIR}/template-host
