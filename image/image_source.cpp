@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "core/core.h"
 #include "fs/fs.h"
@@ -31,17 +30,6 @@ void SetSourceName(ovBitmap* bitmap, const char* file) {
     bitmap->source_name = strdup(file);
 }
 
-// Names the places a missing file was looked for: its own prefix, or every search path in order.
-void ReportNotFound(const char* name) {
-    std::string places;
-    if (const char* prefix_end = std::strstr(name, "://")) {
-        places.assign(name, static_cast<size_t>(prefix_end + 3 - name));
-    } else {
-        for (const std::string& path : OVI_SearchPathSnapshot()) places += (places.empty() ? "" : ", ") + path;
-    }
-    ov->LogLevel(OV_LOG_WARNING, "not found: '%s' (searched %s)", name, places.empty() ? "no search paths" : places.c_str());
-}
-
 // The file to read for the bitmap; null after the popup when no candidate opens.
 const char* ResolveSource(ovBitmap* bitmap) {
     const char* name = bitmap->name;
@@ -54,7 +42,7 @@ const char* ResolveSource(ovBitmap* bitmap) {
             return bitmap->source_name;
         }
     }
-    ReportNotFound(name);
+    OVI_ReportNotFound(name, " as .png, .jpg, .tga or .bms");
     ov->ShowPopup(OV_LOG_WARNING,
                   "Unable to load bitmap '%s' without extension. Tried all image formats but found no source files.",
                   name);
@@ -105,7 +93,7 @@ bool OVI_LoadBitmapFromSource(ovBitmap* bitmap) {
     }
     bitmap->state = OV_BITMAP_STATE_READY;
     if (!loaded) {
-        if (file && std::strncmp(file, "http://", 7) != 0 && !sequence && !OVI_FileExists(file)) ReportNotFound(file);
+        if (file && std::strncmp(file, "http://", 7) != 0 && !sequence && !OVI_FileExists(file)) OVI_ReportNotFound(file, nullptr);
         ov->ShowPopup(OV_LOG_WARNING, "Unable to load bitmap '%s'.\n", bitmap->name);
         return false;
     }

@@ -1,5 +1,6 @@
-/* Asks for bitmaps that do not exist (a misspelt name, with and without extension) and for one
- * that does, then quits: the log must name each missing file and where it was looked for. */
+/* Asks for bitmaps and a sound that do not exist (misspelt names, with and without extension, with
+ * and without a prefix), then quits: the log must name each missing file and where it was looked
+ * for. */
 #include "orvek.h"
 
 static ovProgramDescriptor* program;
@@ -9,7 +10,9 @@ static bool OV_CALL init(void) {
     ovBitmap* typo = program->ov->GetBitmap("images/typo.png");
     ovBitmap* bare = program->ov->GetBitmap("images/typo");
     ovBitmap* prefixed = program->ov->GetBitmap("res://images/elsewhere.png");
-    program->ov->LogLevel(OV_LOG_SYSTEM, "missing-prog: asked for %d bitmaps", (typo != 0) + (bare != 0) + (prefixed != 0));
+    ovSound* sound = program->ov->GetSound("sounds/tpyo");
+    program->ov->LogLevel(OV_LOG_SYSTEM, "missing-prog: asked for %d bitmaps and %d sound", (typo != 0) + (bare != 0) + (prefixed != 0),
+                          sound != 0);
     return true;
 }
 
