@@ -9,11 +9,10 @@ static ovProgramDescriptor* program; /* filled by us, owned by the engine */
 static ovEngineAPI* ov;              /* the engine's functions; valid from init on */
 
 static ovBitmap* player;   /* images/player.png */
-static ovFont* font;       /* fonts/text.mft, made from fonts/text.mft.xml on first use */
+static ovFont* font;       /* fonts/text.mft (made from fonts/text.mft.xml when it is missing) */
 static ovSound* beep;      /* sounds/beep.wav: sounds are named without their extension */
 static ovShader* panel;    /* shaders/panel.xml */
 static float player_x = 300.0f, player_y = 220.0f;
-static float seconds;
 
 #define PLAYER_SPEED 240.0f /* pixels per second */
 #define SCREEN_WIDTH 640
@@ -26,10 +25,8 @@ static bool OV_CALL game_init(void) {
     font = ov->GetFont("fonts/text.mft");
     beep = ov->GetSound("sounds/beep");
     panel = ov->Shader->GetShader("shaders/panel.xml");
-    if (!player || !font) {
-        ov->LogLevel(OV_LOG_ERROR, "Game: a resource is missing, see the lines above.");
-        return false; /* the engine shows its error and ends the run */
-    }
+    /* A file that is not there is named in the log with the places searched; the game goes on and
+     * draws nothing for it. Return false to stop the run when the game cannot start. */
     ov->PlaySound(beep, 0.8f, 0.0f, 1.0f);
     return true;
 }
@@ -42,7 +39,6 @@ static int held(int32_t key) { return (ov->GetKeyState(key) & OV_KEY_STATE_DOWN)
 
 static void OV_CALL game_update(float time_step) {
     float step = PLAYER_SPEED * time_step;
-    seconds += time_step;
     if (held(OV_KEY_LEFT)) player_x -= step;
     if (held(OV_KEY_RIGHT)) player_x += step;
     if (held(OV_KEY_UP)) player_y -= step;

@@ -4,6 +4,7 @@
 #include <dbghelp.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -115,8 +116,14 @@ bool WriteMinidump(const char* path, EXCEPTION_POINTERS* exception) {
     return written != FALSE;
 }
 
+// The switch is read from the environment too: a crash may come before the engine has read it.
+bool Automated() {
+    const char* value = getenv("ORVEK_AUTOMATION");
+    return OVI_Automation().enabled || (value && (value[0] == '1' || value[0] == 't' || value[0] == 'y'));
+}
+
 void ShowCrashPopup(const char* text) {
-    if (OVI_Automation().enabled) {
+    if (Automated()) {
         // The default answer (OK) without a window; the text goes where a script reads it.
         fprintf(stderr, "[POPUP] %s\n", text);
         fflush(stderr);
