@@ -7,6 +7,7 @@
 #include "audio/sound_internal.h"
 #include "core/api_slots.h"
 #include "core/core.h"
+#include "fs/fs.h"
 #include "threads/threads.h"
 
 namespace {
@@ -78,10 +79,29 @@ void ForgetData(ovSound* sound) {
     sound->length = 0;
 }
 
+// A sound that would not load: when none of its candidate files is there, the log names the places
+// searched before the popup, so a misspelt name is not mistaken for a bad file.
+void ReportLoadFailure(const ovSound* sound) {
+    const char* slash = strrchr(sound->name, '/');
+    const bool has_extension = strchr(slash ? slash + 1 : sound->name, '.') != nullptr;
+    bool present = false;
+    char candidate[1024];
+    for (const char* extension : {"", ".wav", ".ogg", ".mp3"}) {
+        if (has_extension != (extension[0] == '\0')) continue;
+        snprintf(candidate, sizeof candidate, "%s%s", sound->name, extension);
+        if (ovFileHandle* file = ov->OpenFile(candidate, "rb")) {
+            ov->CloseFile(file);
+            present = true;
+        }
+    }
+    if (!present) OVI_ReportNotFound(sound->name, has_extension ? nullptr : " as .wav, .ogg or .mp3");
+    ov->ShowPopup(OV_LOG_WARNING, "Sound resource '%s' not found.", sound->name);
+}
+
 // Moves a sound to a cache mode: a mode with bit 4 loads the file, mode 0 frees it.
 void SetCacheMode(ovSound* sound, uint8_t mode) {
     if ((mode & OV_SOUND_CACHE_LOADED) && mode != sound->cache_mode) {
-        if (!OVI_LoadSoundFile(sound)) ov->ShowPopup(OV_LOG_WARNING, "Sound resource '%s' not found.", sound->name);
+        if (!OVI_LoadSoundFile(sound)) ReportLoadFailure(sound);
     } else if (mode == OV_SOUND_CACHE_NOTHING && sound->cache_mode != OV_SOUND_CACHE_NOTHING) {
         OVI_SoundImp()->FreeSound(sound);
         ForgetData(sound);
@@ -96,7 +116,7 @@ void FillNewRecord(ovSound* sound, int32_t mode) {
         return;
     }
     if (ovCore.sound && (mode & OV_SOUND_CACHE_LOADED)) {
-        if (!OVI_LoadSoundFile(sound)) ov->ShowPopup(OV_LOG_WARNING, "Sound resource '%s' not found.", sound->name);
+        if (!OVI_LoadSoundFile(sound)) ReportLoadFailure(sound);
     }
     sound->cache_mode = static_cast<uint8_t>(mode);
 }

@@ -13,6 +13,7 @@ set(ORVEK_PORTABLE_SOURCES
   core/display.cpp
   core/frame.cpp
   core/popups.cpp
+  core/library_check.cpp
   core/program_host.cpp
   core/system_info.cpp
   core/time_api.cpp
@@ -31,7 +32,7 @@ if(ORVEK_WIN32)
     platform/win32/popup_win32.cpp
     platform/win32/window_win32.cpp
   )
-  set(ORVEK_ENTRY_SOURCES platform/win32/entry_win32.cpp platform/win32/orvek.rc)
+  set(ORVEK_ENTRY_SOURCES platform/win32/entry_win32.cpp platform/win32/crash_win32.cpp platform/win32/orvek.rc)
 else()
   set(ORVEK_PLATFORM_SOURCES
     system/system_posix.cpp
@@ -67,3 +68,6 @@ else()
   add_executable(orvek ${ORVEK_ENTRY_SOURCES})
 endif()
 target_link_libraries(orvek PRIVATE orvek_engine)
+if(ORVEK_WIN32)
+  target_link_libraries(orvek PRIVATE dbghelp)  # crash reports: stack walk and minidump
+endif()

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/library_check.h"
+#include "fs/native.h"
 #include "log/log.h"
 #include "platform/platform.h"
 #include "system/system.h"
@@ -77,9 +79,16 @@ bool OVI_LoadProgram() {
     ov->LogLevel(OV_LOG_SYSTEM, "Loading program implementation...");
     void* library = sys::OpenLibrary(kProgramLibrary);
     if (!library) {
-        OVI_ShowPopupDialog(OV_POPUP_PLAIN,
-                            "Could not locate Program library file. Please download and install the application again.",
-                            false);
+        // The set text first, then why: a library of the wrong architecture or one missing a
+        // library it needs is there, and must not look like a missing file.
+        ovPlatformFolders folders;
+        OVI_FindPlatformFolders(&folders);
+        char reason[768];
+        OVI_ExplainLibraryFailure(kProgramLibrary, folders.executable.c_str(), reason, sizeof reason);
+        char text[1024];
+        snprintf(text, sizeof text,
+                 "Could not locate Program library file. Please download and install the application again.\n%s", reason);
+        OVI_ShowPopupDialog(OV_POPUP_PLAIN, text, false);
         OVI_ExitProcess(1);
     }
     ovCore.program_library = library;

@@ -52,6 +52,10 @@ bool OVI_CreateNativeDirectories(const char* native_path);
 const char* OVI_LocateInSearchPaths(const char* name, bool existing_only);
 // Copies of the search paths in priority order (a snapshot, safe against concurrent changes).
 std::vector<std::string> OVI_SearchPathSnapshot();
+// Logs the WARNING "not found: 'NAME' (searched res://, res://data-core/)": the places a missing file
+// was looked for (its own prefix, or every search path in order). `tried`, when given, names the
+// extensions tried for a name without one (" as .wav, .ogg or .mp3").
+void OVI_ReportNotFound(const char* name, const char* tried);
 // The configuration's manifest loader receives the manifest name formed for each added search path;
 // it skips names it has loaded already and ignores missing files.
 using ovManifestLoader = void (*)(const char* static_name);

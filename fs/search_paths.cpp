@@ -63,6 +63,18 @@ std::vector<std::string> OVI_SearchPathSnapshot() {
     return std::vector<std::string>(g_search_paths.begin(), g_search_paths.end());
 }
 
+void OVI_ReportNotFound(const char* name, const char* tried) {
+    if (!name) return;
+    std::string places;
+    if (const char* prefix_end = strstr(name, "://")) {
+        places.assign(name, static_cast<size_t>(prefix_end + 3 - name));
+    } else {
+        for (const std::string& path : OVI_SearchPathSnapshot()) places += (places.empty() ? "" : ", ") + path;
+    }
+    ov->LogLevel(OV_LOG_WARNING, "not found: '%s'%s (searched %s)", name, tried ? tried : "",
+                 places.empty() ? "no search paths" : places.c_str());
+}
+
 void OVI_ClearSearchPaths() {
     ovScopedLock lock(OV_LOCK_GET_PATH);
     for (char* path : g_search_paths) free(path);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "fs/fs.h"
 #include "image/bitmap_sequence.h"
 #include "image/image_loader.h"
 #include "resources/bitmap_services.h"
@@ -41,6 +42,7 @@ const char* ResolveSource(ovBitmap* bitmap) {
             return bitmap->source_name;
         }
     }
+    OVI_ReportNotFound(name, " as .png, .jpg, .tga or .bms");
     ov->ShowPopup(OV_LOG_WARNING,
                   "Unable to load bitmap '%s' without extension. Tried all image formats but found no source files.",
                   name);
@@ -90,6 +92,7 @@ bool OVI_LoadBitmapFromSource(ovBitmap* bitmap) {
     }
     bitmap->state = OV_BITMAP_STATE_READY;
     if (!loaded) {
+        if (file && std::strncmp(file, "http://", 7) != 0 && !sequence && !OVI_FileExists(file)) OVI_ReportNotFound(file, nullptr);
         ov->ShowPopup(OV_LOG_WARNING, "Unable to load bitmap '%s'.\n", bitmap->name);
         return false;
     }

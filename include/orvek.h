@@ -291,6 +291,56 @@ typedef struct ovProgramDescriptor {
 #define OV_KEY_VOLUME_UP              1632
 #define OV_KEY_VOLUME_DOWN            1633
 
+/* Keyboard keys by name: the Windows virtual-key codes the engine reports in key events and keeps in
+ * the state table. Letters and digits are their upper-case ASCII codes ('A'..'Z', '0'..'9'). */
+#define OV_KEY_BACKSPACE     8
+#define OV_KEY_TAB           9
+#define OV_KEY_CLEAR         12
+#define OV_KEY_RETURN        13
+#define OV_KEY_SHIFT         16
+#define OV_KEY_CONTROL       17
+#define OV_KEY_ALT           18
+#define OV_KEY_PAUSE         19
+#define OV_KEY_CAPS_LOCK     20
+#define OV_KEY_ESCAPE        27
+#define OV_KEY_SPACE         32
+#define OV_KEY_PAGE_UP       33
+#define OV_KEY_PAGE_DOWN     34
+#define OV_KEY_END           35
+#define OV_KEY_HOME          36
+#define OV_KEY_LEFT          37
+#define OV_KEY_UP            38
+#define OV_KEY_RIGHT         39
+#define OV_KEY_DOWN          40
+#define OV_KEY_SELECT        41
+#define OV_KEY_PRINT_SCREEN  44
+#define OV_KEY_INSERT        45
+#define OV_KEY_DELETE        46
+#define OV_KEY_HELP          47
+#define OV_KEY_0             48
+#define OV_KEY_9             57
+#define OV_KEY_A             65
+#define OV_KEY_Z             90
+#define OV_KEY_NUMPAD_0      96 /* NUMPAD_0 + n for digit n */
+#define OV_KEY_NUMPAD_9      105
+#define OV_KEY_MULTIPLY      106
+#define OV_KEY_ADD           107
+#define OV_KEY_SEPARATOR     108
+#define OV_KEY_SUBTRACT      109
+#define OV_KEY_DECIMAL       110
+#define OV_KEY_DIVIDE        111
+#define OV_KEY_F1            112 /* OV_KEY_F(n) for F1..F24 */
+#define OV_KEY_F(n)          (111 + (n))
+#define OV_KEY_F12           123
+#define OV_KEY_NUM_LOCK      144
+#define OV_KEY_SCROLL_LOCK   145
+#define OV_KEY_LEFT_SHIFT    160
+#define OV_KEY_RIGHT_SHIFT   161
+#define OV_KEY_LEFT_CONTROL  162
+#define OV_KEY_RIGHT_CONTROL 163
+#define OV_KEY_LEFT_ALT      164
+#define OV_KEY_RIGHT_ALT     165
+
 /* Key state bits (GetKeyState). Reading a keyboard key (0..255) clears OV_KEY_STATE_PRESSED. */
 #define OV_KEY_STATE_PRESSED 1 /* pressed since the last read */
 #define OV_KEY_STATE_DOWN    2 /* held now */

@@ -56,6 +56,25 @@ std::vector<std::pair<int32_t, std::string>> g_popup_queue;       // guarded by 
 
 int32_t NormaliseLevel(int32_t level) { return level < 0 || level > 7 ? OV_LOG_ERROR : level; }
 
+// The newest lines, kept whether the log is on or off, for crash reports. Written without a lock:
+// a crash report reads them while any thread may hold the log's mutex.
+constexpr uint32_t kRecentLines = 32;
+char g_recent[kRecentLines][240];
+std::atomic<uint32_t> g_recent_count{0};
+
+void RememberRecent(int32_t level, const char* text) {
+    uint32_t slot = g_recent_count.fetch_add(1) % kRecentLines;
+    if (level >= 1 && level <= 3) {
+        snprintf(g_recent[slot], sizeof g_recent[slot], "[%s] %s", kLevelNames[level], text);
+    } else {
+        snprintf(g_recent[slot], sizeof g_recent[slot], "%s", text);
+    }
+}
+
+// Under the automation switch warnings and errors reach standard error whatever the verbose level.
+bool AlwaysEchoed(int32_t level) { return level == OV_LOG_WARNING || level == OV_LOG_ERROR; }
+bool AutomationEcho(int32_t level) { return AlwaysEchoed(level) && OVI_Automation().enabled; }
+
 int32_t MinimumLevel() { return g_log.started ? g_log.minimum_level : ovCore.log_verbose_level; }
 
 // Formats into the buffer; returns the length, or -1 when the text had to be cut.
@@ -266,9 +285,10 @@ void OVI_LogText(int32_t level, const char* text) {
     ovDateTime now = Now();
     char thread_buffer[128];
     const char* thread = OVI_GetThreadName(thread_buffer, sizeof thread_buffer);
+    if (text[0]) RememberRecent(level, text);
     if (!started) {
         // The log is off this run; the automation echo still shows what happened.
-        if (level < ovCore.log_verbose_level || !text[0]) return;
+        if (!text[0] || (level < ovCore.log_verbose_level && !AlwaysEchoed(level))) return;
         Echo(FormatLine(++g_log.echo_number, now, thread, level, text));
         return;
     }
@@ -278,6 +298,7 @@ void OVI_LogText(int32_t level, const char* text) {
     ++g_log.counts[level];
     if (level < g_log.minimum_level || !text[0]) {
         ov->UnlockMutex(mutex);
+        if (echo && text[0] && AlwaysEchoed(level)) Echo(FormatLine(++g_log.echo_number, now, thread, level, text));
         return;
     }
     int32_t number = ++g_log.message_number;
@@ -288,6 +309,12 @@ void OVI_LogText(int32_t level, const char* text) {
     std::string line = FormatLine(number, now, thread, level, text);
     if (to_file) AppendToFile(line);
     if (echo) Echo(line);
+}
+
+const char* OVI_LogRecentLine(uint32_t age) {
+    uint32_t count = g_recent_count.load();
+    if (age >= kRecentLines || age >= count) return nullptr;
+    return g_recent[(count - 1 - age) % kRecentLines];
 }
 
 int32_t OVI_LogCount(int32_t level) { return level >= 0 && level < 8 ? g_log.counts[level] : 0; }
@@ -314,7 +341,7 @@ int OV_CALL OV_Log(const char* format, ...) {
 
 int OV_CALL OV_LogLevel(int32_t level, const char* format, ...) {
     level = NormaliseLevel(level);
-    if (level < MinimumLevel()) return 0;
+    if (level < MinimumLevel() && !AutomationEcho(level)) return 0;
     char buffer[kFormatBuffer];
     va_list arguments;
     va_start(arguments, format);
@@ -327,9 +354,19 @@ int OV_CALL OV_LogLevel(int32_t level, const char* format, ...) {
 }
 
 int OV_CALL OV_ShowPopup(int32_t level, const char* format, ...) {
-    if (level < MinimumLevel() || !ovCore.developer_mode) return 0;
     char buffer[kFormatBuffer];
     va_list arguments;
+    if (level < MinimumLevel() || !ovCore.developer_mode) {
+        // No popup, but a script running the game still hears of warnings and errors.
+        if (!AutomationEcho(NormaliseLevel(level))) return 0;
+        va_start(arguments, format);
+        OVI_Lock(OV_LOCK_PRINT);
+        FormatMessage(buffer, format, arguments);
+        OVI_Unlock(OV_LOCK_PRINT);
+        va_end(arguments);
+        OVI_LogText(NormaliseLevel(level), buffer);
+        return 0;
+    }
     va_start(arguments, format);
     if (!ProgramRunning()) {
         // Before the program runs (and after shutdown began) the dialog is shown directly.

@@ -28,6 +28,9 @@ void OVI_LogText(int32_t level, const char* text);
 // Per-level counters of the messages seen since the log started (levels 0..7), for the closing
 // summary and tests.
 int32_t OVI_LogCount(int32_t level);
+// The age-th newest line given to the log (0 the newest, up to 31), kept whether the log is on or
+// off; null beyond. For crash reports: it takes no lock.
+const char* OVI_LogRecentLine(uint32_t age);
 // Shows the popups other threads queued since the last frame (main thread, frame end).
 void OVI_ShowQueuedPopups();
 // Forgets raised popup texts and queued popups (shutdown, tests).

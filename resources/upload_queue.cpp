@@ -144,6 +144,9 @@ void OVI_UploadBitmap(ovBitmap* bitmap) {
     if (!OVI_RegainRenderer()) return;
     if (!bitmap->frames) {
         if (bitmap->width != 0 && bitmap->height != 0 && OVI_CallRendererToLoadBitmap(bitmap)) return;
+        // A bitmap whose source never loaded has nothing to upload; its load failure was reported
+        // with the places searched, and a renderer message would point the wrong way.
+        if (bitmap->width == 0 && bitmap->height == 0 && !bitmap->pixels) return;
         ov->LogLevel(OV_LOG_WARNING, "Unable to upload bitmap '%s' (%dx%d) to renderer.", bitmap->name, bitmap->width,
                      bitmap->height);
         return;

@@ -34,6 +34,10 @@ bool LocalDateTime(int64_t seconds, ovDateTime* out);
 void* OpenLibrary(const char* name);
 void* FindSymbol(void* library, const char* name);
 void CloseLibrary(void* library);
+// The system's reason why the last OpenLibrary failed, in words ("" when it gave none).
+void LastLibraryError(char* out, size_t size);
+// Whether a library of that name would be found where the system loads libraries from.
+bool LibraryFindable(const char* name);
 
 // Moves a finished file over its target in one step, replacing it, once the file's data is on the
 // disk: a crash leaves either the old or the new file, never a mix. False when it failed.

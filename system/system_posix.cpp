@@ -94,15 +94,30 @@ bool LocalDateTime(int64_t seconds, ovDateTime* out) {
     return true;
 }
 
+namespace {
+std::string g_library_error;  // dlerror of the last failed OpenLibrary: it names a missing dependency itself
+}
+
 void* OpenLibrary(const char* name) {
     // Windows looks beside the executable and in the current folder for a bare name; dlopen only
     // searches the system paths, so a bare name is tried in the current folder first.
     std::string path = name;
     if (path.find('/') == std::string::npos) path = "./" + path;
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    if (library) return library;
+    const char* error = dlerror();
+    g_library_error = error ? error : "";
+    library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    if (!library) dlerror();
     return library;
 }
+
+void LastLibraryError(char* out, size_t size) {
+    if (out && size) snprintf(out, size, "%s", g_library_error.c_str());
+}
+
+// dlopen's own message already names a missing dependency.
+bool LibraryFindable(const char*) { return true; }
 
 void* FindSymbol(void* library, const char* name) { return library ? dlsym(library, name) : nullptr; }
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -73,7 +74,36 @@ bool LocalDateTime(int64_t seconds, ovDateTime* out) {
     return true;
 }
 
-void* OpenLibrary(const char* name) { return reinterpret_cast<void*>(::LoadLibraryA(name)); }
+namespace {
+DWORD g_library_error;  // GetLastError of the last failed LoadLibraryA, before anything overwrites it
+}
+
+void* OpenLibrary(const char* name) {
+    HMODULE library = ::LoadLibraryA(name);
+    if (!library) g_library_error = GetLastError();
+    return reinterpret_cast<void*>(library);
+}
+
+void LastLibraryError(char* out, size_t size) {
+    if (!out || size == 0) return;
+    out[0] = '\0';
+    if (!g_library_error) return;
+    char text[400] = {};
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, g_library_error,
+                                  0, text, sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ')) {
+        text[--length] = '\0';
+    }
+    snprintf(out, size, "%s (error %lu)", length ? text : "system error", static_cast<unsigned long>(g_library_error));
+}
+
+bool LibraryFindable(const char* name) {
+    // As data only: nothing of the library runs, and its own imports are not loaded.
+    HMODULE library = ::LoadLibraryExA(name, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!library) return false;
+    ::FreeLibrary(library);
+    return true;
+}
 
 void* FindSymbol(void* library, const char* name) {
     return library ? reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(library), name)) : nullptr;

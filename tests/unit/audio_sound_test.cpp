@@ -126,6 +126,8 @@ TEST_F(SoundTest, NamesWithoutExtensionTryWavOggMp3AndKeepTheFileFound) {
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(implementation_.loads.size(), 3u);
     EXPECT_TRUE(Contains(Popups(), "Sound resource 'sfx/none' not found."));
+    // Before the popup, the log names what was tried and where.
+    EXPECT_TRUE(Contains(LogLines(), "not found: 'sfx/none' as .wav, .ogg or .mp3 (searched "));
     implementation_.loads.clear();
     OV_LoadSound("dir.v2/sfx/hit.wav");
     EXPECT_EQ(implementation_.loads, (std::vector<std::string>{"dir.v2/sfx/hit.wav"}));

@@ -68,6 +68,29 @@ TEST(KeyNames, NamesGiveTheirCodes) {
     EXPECT_EQ(OVI_GetControlCode(nullptr), 0);
 }
 
+// The header's key constants are the codes the engine's own key names stand for.
+TEST(KeyNames, HeaderConstantsMatchTheEngineNames) {
+    const struct {
+        int32_t constant;
+        const char* name;
+    } cases[] = {
+        {OV_KEY_BACKSPACE, "BACKSPACE"}, {OV_KEY_TAB, "TAB"}, {OV_KEY_CLEAR, "CLEAR"}, {OV_KEY_RETURN, "RETURN"},
+        {OV_KEY_SHIFT, "SHIFT"}, {OV_KEY_CONTROL, "CONTROL"}, {OV_KEY_ALT, "ALT"}, {OV_KEY_ESCAPE, "ESCAPE"},
+        {OV_KEY_SPACE, "SPACE"}, {OV_KEY_PAGE_UP, "PAGEUP"}, {OV_KEY_PAGE_DOWN, "PAGEDOWN"}, {OV_KEY_END, "END"},
+        {OV_KEY_HOME, "HOME"}, {OV_KEY_LEFT, "LEFT"}, {OV_KEY_UP, "UP"}, {OV_KEY_RIGHT, "RIGHT"},
+        {OV_KEY_DOWN, "DOWN"}, {OV_KEY_SELECT, "SELECT"}, {OV_KEY_INSERT, "INSERT"}, {OV_KEY_DELETE, "DELETE"},
+        {OV_KEY_HELP, "HELP"}, {OV_KEY_0, "0"}, {OV_KEY_9, "9"}, {OV_KEY_A, "A"}, {OV_KEY_Z, "Z"},
+        {OV_KEY_NUMPAD_0, "NUMPAD0"}, {OV_KEY_NUMPAD_9, "NUMPAD9"}, {OV_KEY_MULTIPLY, "MULTIPLY"},
+        {OV_KEY_ADD, "ADD"}, {OV_KEY_SEPARATOR, "SEPARATOR"}, {OV_KEY_SUBTRACT, "SUBTRACT"},
+        {OV_KEY_DECIMAL, "DECIMAL"}, {OV_KEY_DIVIDE, "DIVIDE"}, {OV_KEY_MENU, "MENU"},
+        {OV_MOUSE_BUTTON_LEFT, "MOUSE_BUTTON_LEFT"}, {OV_MOUSE_BUTTON_RIGHT, "MOUSE_BUTTON_RIGHT"},
+        {OV_GAMEPAD(2, OV_GAMEPAD_BUTTON_A), "GAMEPAD_2_BUTTON_A"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(OVI_GetControlCode(c.name), c.constant) << c.name;
+    EXPECT_EQ(OV_KEY_F(1), OV_KEY_F1);
+    EXPECT_EQ(OV_KEY_F(12), OV_KEY_F12);
+}
+
 TEST(KeyNames, CodesGiveNamesThatReadBack) {
     char buffer[64];
     EXPECT_STREQ(OVI_GetControlName(8, buffer, sizeof buffer), "BACK");

@@ -1,6 +1,7 @@
 // orvek-mftgen: font generation from the command line.
-//   orvek-mftgen build FONT.mft [--scale S] [--out FILE.mft]
-//       reads FONT.mft.xml (the source definition), generates the font and writes it as version 6
+//   orvek-mftgen build FONT.mft [--scale S] [--out FILE.mft] [--verbose]
+//       reads FONT.mft.xml (the source definition), generates the font and writes it as version 6;
+//       prints its metrics (with --verbose also every glyph and the generator's progress)
 //   orvek-mftgen info FILE.mft
 //       prints encoding, size, baseline, line height and the glyphs with their metrics
 // Paths are plain file-system paths relative to the current folder.
@@ -15,27 +16,47 @@
 #include "font/font.h"
 #include "image/image_loader.h"
 #include "threads/threads.h"
+#include "tools/tool_options.h"
 
 namespace {
 
 bool g_verbose = false;
 
+constexpr char kName[] = "orvek-mftgen";
+
+// Engine messages start with the name of the function that wrote them ("OVI_Generate...: ",
+// "OVI_Create...::"); a tool's user needs only what follows.
+const char* WithoutFunctionName(const char* text) {
+    if (std::strncmp(text, "OVI_", 4) != 0) return text;
+    const char* colons = std::strstr(text, "::");
+    const char* colon = std::strstr(text, ": ");
+    if (colons && (!colon || colons < colon)) return colons + 2;
+    if (colon) return colon + 2;
+    return text;
+}
+
+void PrintMessage(const char* format, va_list arguments) {
+    char text[2048];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    size_t length = std::strlen(text);
+    while (length > 0 && text[length - 1] == '\n') text[--length] = '\0';
+    std::fprintf(stderr, "%s: %s\n", kName, WithoutFunctionName(text));
+}
+
 int OV_CALL PrintLog(const char* format, ...) {
     if (!g_verbose) return 0;
     va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(stderr, format, arguments);
+    PrintMessage(format, arguments);
     va_end(arguments);
-    std::fputc('\n', stderr);
     return 0;
 }
 int OV_CALL PrintLevel(int32_t level, const char* format, ...) {
     if (level < OV_LOG_WARNING && !g_verbose) return 0;
     va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(stderr, format, arguments);
+    PrintMessage(format, arguments);
     va_end(arguments);
-    std::fputc('\n', stderr);
     return 0;
 }
 
@@ -86,7 +107,7 @@ void StartEngineTable() {
     OVI_SetFontReplaceFile(NativeReplace);
 }
 
-void PrintMetrics(const ovFont* font) {
+void PrintMetrics(const ovFont* font, bool glyphs) {
     int32_t with_images = 0, with_kerning = 0;
     for (int32_t i = 0; i < font->glyph_count; ++i) {
         with_images += font->glyphs[i].image.pixels != nullptr;
@@ -97,6 +118,7 @@ void PrintMetrics(const ovFont* font) {
     std::printf("baseline     %d px\n", font->baseline);
     std::printf("line height  %d px\n", font->line_height);
     std::printf("glyphs       %d (%d with images, %d with kerning)\n", font->glyph_count, with_images, with_kerning);
+    if (!glyphs) return;
     std::printf("%8s %6s %6s %6s %6s %6s\n", "code", "x", "y", "adv", "w", "h");
     for (int32_t i = 0; i < font->glyph_count; ++i) {
         const ovFontGlyph& glyph = font->glyphs[i];
@@ -106,31 +128,41 @@ void PrintMetrics(const ovFont* font) {
     }
 }
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: orvek-mftgen build FONT.mft [--scale S] [--out FILE.mft] [--verbose]\n"
-                 "       orvek-mftgen info FILE.mft\n"
-                 "build reads the source definition FONT.mft.xml and writes FONT.mft (or FILE.mft).\n");
-    return 2;
-}
+const char kUsage[] =
+    "usage: orvek-mftgen build FONT.mft [--scale S] [--out FILE.mft] [--verbose]\n"
+    "       orvek-mftgen info FILE.mft\n"
+    "       orvek-mftgen --help | --version\n"
+    "build reads the source definition FONT.mft.xml and writes FONT.mft (or FILE.mft), then prints the\n"
+    "font's metrics; --scale S (a number above 0, at most 10) scales it, --verbose also lists every\n"
+    "glyph and the generator's progress. info prints a font file's metrics and glyphs.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return Usage();
+    int status = 0;
+    if (tool::AnswersStandardOption(argc, argv, kName, kUsage, &status)) return status;
+    if (argc < 2) return tool::BadUse(kName, kUsage, "no command given");
     const std::string command = argv[1];
+    if (command != "build" && command != "info") return tool::BadUse(kName, kUsage, "unknown command '%s'", argv[1]);
+    if (argc < 3) return tool::BadUse(kName, kUsage, "'%s' needs a font file", argv[1]);
     const char* name = argv[2];
     float scale = 1.0f;
     const char* out = name;
     for (int i = 3; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
-            scale = static_cast<float>(std::atof(argv[++i]));
-        } else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
-            out = argv[++i];
-        } else if (std::strcmp(argv[i], "--verbose") == 0) {
+        const char* option = argv[i];
+        const bool takes_value = command == "build" && (std::strcmp(option, "--scale") == 0 || std::strcmp(option, "--out") == 0);
+        if (takes_value) {
+            if (i + 1 >= argc) return tool::BadUse(kName, kUsage, "'%s' needs a value", option);
+            const char* value = argv[++i];
+            if (std::strcmp(option, "--out") == 0) {
+                out = value;
+            } else if (!tool::ReadPositiveNumber(value, 10.0f, &scale)) {
+                return tool::BadUse(kName, kUsage, "invalid value '%s' for --scale: a number above 0, at most 10", value);
+            }
+        } else if (std::strcmp(option, "--verbose") == 0) {
             g_verbose = true;
         } else {
-            return Usage();
+            return tool::BadUse(kName, kUsage, "unknown argument '%s'", option);
         }
     }
     StartEngineTable();
@@ -138,31 +170,28 @@ int main(int argc, char** argv) {
     std::memset(&font, 0, sizeof font);
     font.name = strdup(name);
     font.scale = 1.0f;
-    int status = 0;
     if (command == "build") {
         OVI_ResetFontGlyphs(&font, 256);
         if (!OVI_GenerateFontFromSource(&font, scale)) {
-            std::fprintf(stderr, "orvek-mftgen: generating '%s' from '%s.xml' failed\n", name, name);
+            std::fprintf(stderr, "%s: generating '%s' from '%s.xml' failed\n", kName, name, name);
             status = 1;
         } else if (!OV_SaveFont(&font, out)) {
-            std::fprintf(stderr, "orvek-mftgen: writing '%s' failed\n", out);
+            std::fprintf(stderr, "%s: writing '%s' failed\n", kName, out);
             status = 1;
         } else {
             std::printf("wrote %s\n", out);
-            PrintMetrics(&font);
+            PrintMetrics(&font, g_verbose);
         }
     } else if (command == "info") {
         uint8_t* data = nullptr;
         size_t size = 0;
         if (!OVI_ReadWholeFile(name, &data, &size) || !OVI_ReadFontFromMemory(&font, data, size)) {
-            std::fprintf(stderr, "orvek-mftgen: '%s' is missing or not a font file\n", name);
+            std::fprintf(stderr, "%s: '%s' is missing or not a font file\n", kName, name);
             status = 1;
         } else {
-            PrintMetrics(&font);
+            PrintMetrics(&font, true);
         }
         free(data);
-    } else {
-        status = Usage();
     }
     OVI_FreeGlyphArray(font.glyphs, font.glyph_count);
     free(font.name);

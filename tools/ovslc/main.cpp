@@ -3,10 +3,12 @@
 // that the shader registry reads instead of translating at load time.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "definition_file.h"
 #include "shader/translator/ovsl_translator.h"
+#include "tools/tool_options.h"
 
 namespace {
 
@@ -17,6 +19,7 @@ const char kUsage[] =
     "  -o FOLDER  write FOLDER/<target>/<name>vertex and <name>pixel, the files the engine reads\n"
     "             from shaders/ before it translates\n"
     "  -q         do not print the translated code\n"
+    "  -h, --help this text; --version the tool's version\n"
     "Exit status: 0 when every translation succeeded, 1 when one failed, 2 on bad use or input.\n";
 
 bool ReadFile(const char* path, std::string* text) {
@@ -55,37 +58,34 @@ int main(int argc, char** argv) {
     const char* folder = nullptr;
     const char* path = nullptr;
     bool quiet = false;
+    int status = 0;
+    if (tool::AnswersStandardOption(argc, argv, "ovslc", kUsage, &status)) return status;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
-        if (std::strcmp(argument, "-t") == 0 && i + 1 < argc) {
+        const bool takes_value = std::strcmp(argument, "-t") == 0 || std::strcmp(argument, "-s") == 0 ||
+                                 std::strcmp(argument, "-o") == 0;
+        if (takes_value && i + 1 >= argc) return tool::BadUse("ovslc", kUsage, "'%s' needs a value", argument);
+        if (std::strcmp(argument, "-t") == 0) {
             const char* name = argv[++i];
             targets = std::strcmp(name, "all") == 0 ? OVSL_TARGET_ALL : OVI_OvslTargetFromName(name);
-            if (targets == 0) {
-                std::fprintf(stderr, "ovslc: unknown target '%s'\n%s", name, kUsage);
-                return 2;
-            }
-        } else if (std::strcmp(argument, "-s") == 0 && i + 1 < argc) {
+            if (targets == 0) return tool::BadUse("ovslc", kUsage, "unknown target '%s'", name);
+        } else if (std::strcmp(argument, "-s") == 0) {
             const char* name = argv[++i];
             stages = std::strcmp(name, "vertex") == 0 ? 2 : std::strcmp(name, "pixel") == 0 ? 1 : 0;
-            if (stages == 0) {
-                std::fprintf(stderr, "ovslc: unknown stage '%s'\n%s", name, kUsage);
-                return 2;
-            }
-        } else if (std::strcmp(argument, "-o") == 0 && i + 1 < argc) {
+            if (stages == 0) return tool::BadUse("ovslc", kUsage, "unknown stage '%s'", name);
+        } else if (std::strcmp(argument, "-o") == 0) {
             folder = argv[++i];
         } else if (std::strcmp(argument, "-q") == 0) {
             quiet = true;
-        } else if (argument[0] == '-' || path) {
-            std::fputs(kUsage, stderr);
-            return 2;
+        } else if (argument[0] == '-') {
+            return tool::BadUse("ovslc", kUsage, "unknown argument '%s'", argument);
+        } else if (path) {
+            return tool::BadUse("ovslc", kUsage, "unexpected argument '%s': one definition file at a time", argument);
         } else {
             path = argument;
         }
     }
-    if (!path) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (!path) return tool::BadUse("ovslc", kUsage, "no definition file given");
     std::string xml;
     if (!ReadFile(path, &xml)) {
         std::fprintf(stderr, "ovslc: cannot read '%s'\n", path);
@@ -97,7 +97,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string base = BaseName(path);
-    int status = 0;
     for (int target = OVSL_TARGET_ESSL20; target <= OVSL_TARGET_PSSL; target <<= 1) {
         if (!(targets & target)) continue;
         const char* targetName = OVI_OvslTargetName(target);
@@ -119,9 +118,13 @@ int main(int argc, char** argv) {
             if (!quiet)
                 std::printf("// ---- %s %s\n%s", targetName, stageName, result.text.c_str());
             if (folder) {
-                std::string out = std::string(folder) + "/" + targetName + "/" + base + stageName;
-                if (!WriteFile(out, result.text)) {
-                    std::fprintf(stderr, "ovslc: cannot write '%s' (does the folder exist?)\n", out.c_str());
+                const std::string target_folder = std::string(folder) + "/" + targetName;
+                const std::string out = target_folder + "/" + base + stageName;
+                std::error_code error;
+                std::filesystem::create_directories(std::filesystem::u8path(target_folder), error);
+                if (error || !WriteFile(out, result.text)) {
+                    std::fprintf(stderr, "ovslc: cannot write '%s'%s%s\n", out.c_str(), error ? ": " : "",
+                                 error ? error.message().c_str() : "");
                     return 2;
                 }
             }

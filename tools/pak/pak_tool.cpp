@@ -25,18 +25,18 @@
 #include <vector>
 
 #include "fs/pak_format.h"
+#include "tools/tool_options.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-int Usage() {
-    fprintf(stderr,
-            "usage: orvek-pak pack FOLDER PACKAGE.pak\n"
-            "       orvek-pak list PACKAGE.pak\n"
-            "       orvek-pak extract PACKAGE.pak FOLDER\n");
-    return 2;
-}
+constexpr char kName[] = "orvek-pak";
+const char kUsage[] =
+    "usage: orvek-pak pack FOLDER PACKAGE.pak      every file under FOLDER, named by its path inside it\n"
+    "       orvek-pak list PACKAGE.pak             size, offset and name of each entry\n"
+    "       orvek-pak extract PACKAGE.pak FOLDER   writes every entry below FOLDER\n"
+    "       orvek-pak --help | --version\n";
 
 int Fail(const std::string& message) {
     fprintf(stderr, "orvek-pak: %s\n", message.c_str());
@@ -206,8 +206,15 @@ int Extract(const fs::path& package, const fs::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && strcmp(argv[1], "pack") == 0) return Pack(fs::u8path(argv[2]), fs::u8path(argv[3]));
-    if (argc == 3 && strcmp(argv[1], "list") == 0) return List(fs::u8path(argv[2]));
-    if (argc == 4 && strcmp(argv[1], "extract") == 0) return Extract(fs::u8path(argv[2]), fs::u8path(argv[3]));
-    return Usage();
+    int status = 0;
+    if (tool::AnswersStandardOption(argc, argv, kName, kUsage, &status)) return status;
+    if (argc < 2) return tool::BadUse(kName, kUsage, "no command given");
+    const char* command = argv[1];
+    const int wanted = strcmp(command, "list") == 0 ? 3 : (strcmp(command, "pack") == 0 || strcmp(command, "extract") == 0) ? 4 : 0;
+    if (wanted == 0) return tool::BadUse(kName, kUsage, "unknown command '%s'", command);
+    if (argc < wanted) return tool::BadUse(kName, kUsage, "'%s' needs %d arguments", command, wanted - 2);
+    if (argc > wanted) return tool::BadUse(kName, kUsage, "unexpected argument '%s'", argv[wanted]);
+    if (strcmp(command, "pack") == 0) return Pack(fs::u8path(argv[2]), fs::u8path(argv[3]));
+    if (strcmp(command, "list") == 0) return List(fs::u8path(argv[2]));
+    return Extract(fs::u8path(argv[2]), fs::u8path(argv[3]));
 }
