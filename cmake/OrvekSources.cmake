@@ -44,7 +44,6 @@ endif()
 add_library(orvek_engine STATIC ${ORVEK_PORTABLE_SOURCES} ${ORVEK_PLATFORM_SOURCES})
 target_include_directories(orvek_engine PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
 # The string commands (core/commands.cpp and its groups) replace the command placeholder.
-target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_COMMANDS)
 if(ORVEK_WIN32)
   target_link_libraries(orvek_engine PUBLIC winmm)
   # One executable with no runtime DLLs beside it.
@@ -56,7 +55,7 @@ else()
 endif()
 
 # Each subsystem folder lists its own sources in a sources.cmake beside them (target_sources on
-# orvek_engine) and defines its ORVEK_HAVE_ macro, which retires its placeholders.
+# orvek_engine).
 file(GLOB ORVEK_SUBSYSTEM_LISTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*/sources.cmake)
 foreach(list ${ORVEK_SUBSYSTEM_LISTS})
   include(${list})

@@ -10,12 +10,8 @@
 #include "core/subsystems.h"
 #include "data/text_fields.h"
 
-#ifdef ORVEK_HAVE_MODULES
 void OVI_LoadExtensionModules();  // extension modules (services)
-#endif
-#ifdef ORVEK_HAVE_DISPLAY_MODES
 void OVI_ApplyOrientationAndParameterOverride();  // display modes
-#endif
 
 namespace {
 
@@ -151,9 +147,7 @@ void OVI_ChooseGraphicsPackage() {
 void OVI_FirstPackagePass() {
     OVI_AddPackageList(ovConfig.packages, true);
     OVI_AddPackageList(ovConfig.addon_packages, true);
-#ifdef ORVEK_HAVE_MODULES
     OVI_LoadExtensionModules();
-#endif
     OVI_RemovePackageList(ovConfig.addon_packages);
 }
 
@@ -165,9 +159,7 @@ void OVI_AddPackages() {
     OVI_AddPackageList(ovConfig.music_package, true);
     OVI_AddPackageList(ovConfig.developer_packages, false);
     OVI_ChooseGraphicsPackage();
-#ifdef ORVEK_HAVE_DISPLAY_MODES
     OVI_ApplyOrientationAndParameterOverride();
-#endif
     ov->AddSearchPath("res://", true);
 }
 

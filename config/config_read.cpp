@@ -11,16 +11,9 @@
 #include "core/core.h"
 #include "core/subsystems.h"
 #include "data/text_fields.h"
-#ifdef ORVEK_HAVE_FILES
 #include "fs/fs.h"
-#endif
-#ifdef ORVEK_HAVE_INPUT
 #include "input/key_names.h"
-#endif
 #include "platform/platform.h"
-
-#ifdef ORVEK_HAVE_INPUT
-#endif
 
 ovConfiguration ovConfig;
 
@@ -179,9 +172,7 @@ void ApplyDeveloper(const ovDataNode* node) {
     if ((value = OVI_GetParameter(node, "features"))) AppendFeatures(&ovCore.application_features, value);
     if ((value = OVI_GetParameter(node, "console_toggle_key"))) {
         Set(&ovConfig.console_toggle_key_name, value);
-#ifdef ORVEK_HAVE_INPUT
         ovCore.console_toggle_key = OVI_GetControlCode(value);
-#endif
     }
     if ((value = OVI_GetParameter(node, "force_variant"))) {
         Set(&ovConfig.forced_variant, value);
@@ -357,9 +348,7 @@ void OVI_ResetConfiguration() {
 
 void OVI_ReadConfiguration() {
     OVI_ResetConfiguration();
-#ifdef ORVEK_HAVE_FILES
     OVI_SetManifestLoader(OVI_AddManifest);  // each search path's manifest joins the resource lookup
-#endif
     Set(&ovConfig.renderer_library, "ri_d3d8.dll");
     Set(&ovConfig.sound_library, "si_tarn.dll");
     Set(&ovConfig.supported_resolutions, "*");

@@ -4,4 +4,3 @@ target_sources(orvek_engine PRIVATE
   ${PROJECT_SOURCE_DIR}/config/config_read.cpp
   ${PROJECT_SOURCE_DIR}/config/config_tables.cpp
 )
-target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_CONFIG)

@@ -22,4 +22,3 @@ target_sources(orvek_engine PRIVATE
   ${PROJECT_SOURCE_DIR}/data/text_fields.cpp
   ${PROJECT_SOURCE_DIR}/data/xml_reader.cpp
 )
-target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_DATA)

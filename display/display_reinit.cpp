@@ -15,9 +15,7 @@
 #include "render/renderer.h"
 #include "render/stacks.h"
 #include "threads/threads.h"
-#ifdef ORVEK_HAVE_SOUND
 #include "audio/sound_internal.h"
-#endif
 
 ovDisplayState ovDisplay;
 
@@ -179,9 +177,7 @@ void OVI_ApplyReinitialize() {
     if (ovCore.current.no_sound && !ovCore.flags.no_sound) {
         descriptor->parameters.no_sound = 0;
         ovCore.current.no_sound = 0;
-#ifdef ORVEK_HAVE_SOUND
         OVI_ChooseSoundImplementation();
-#endif
     }
 
     if (SameMode(ovCore.requested, ovCore.current)) return;

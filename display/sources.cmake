@@ -5,4 +5,3 @@ target_sources(orvek_engine PRIVATE
   ${PROJECT_SOURCE_DIR}/display/display_reinit.cpp
   ${PROJECT_SOURCE_DIR}/display/display_scale.cpp
 )
-target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_DISPLAY_MODES)

@@ -14,7 +14,6 @@ target_sources(orvek_engine PRIVATE
   ${PROJECT_SOURCE_DIR}/font/text_layout.cpp
 )
 target_link_libraries(orvek_engine PUBLIC Freetype::Freetype)
-target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_FONTS ORVEK_HAVE_TEXT)
 # The kerning search is a tight loop over glyph rows that vectorises at -O3.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   set_source_files_properties(${PROJECT_SOURCE_DIR}/font/font_generate.cpp PROPERTIES COMPILE_OPTIONS -O3)

@@ -13,4 +13,3 @@ else()
   target_sources(orvek_engine PRIVATE ${PROJECT_SOURCE_DIR}/input/pad_source_none.cpp)
 endif()
 # The input slots and hooks, and the window's (SetCursor, in platform/), replace their placeholders.
-target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_INPUT ORVEK_HAVE_WINDOW)

@@ -2,4 +2,3 @@
 # developer console over it.
 target_sources(orvek_engine PRIVATE ${PROJECT_SOURCE_DIR}/log/log.cpp ${PROJECT_SOURCE_DIR}/log/console.cpp
   ${PROJECT_SOURCE_DIR}/log/console_text.cpp ${PROJECT_SOURCE_DIR}/log/console_draw.cpp)
-target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_LOG ORVEK_HAVE_CONSOLE)

@@ -7,7 +7,6 @@ target_sources(orvek_engine PRIVATE
   ${PROJECT_SOURCE_DIR}/render/stacks.cpp
   ${PROJECT_SOURCE_DIR}/render/vertex_buffers.cpp
 )
-target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_DRAWING ORVEK_HAVE_STACKS)
 
 # Renderer back ends in subfolders (the engine's own list only looks one folder deep).
 include(${PROJECT_SOURCE_DIR}/render/d3d9/sources.cmake)

@@ -9,4 +9,3 @@ target_sources(orvek_engine PRIVATE
   ${PROJECT_SOURCE_DIR}/resources/upload_queue.cpp
   ${PROJECT_SOURCE_DIR}/render/recording_renderer.cpp
 )
-target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_BITMAPS)

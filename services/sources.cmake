@@ -11,4 +11,3 @@ target_sources(orvek_engine PRIVATE
   ${PROJECT_SOURCE_DIR}/services/simulated_leaderboards.cpp
   ${PROJECT_SOURCE_DIR}/services/simulated_social.cpp
 )
-target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_MODULES)

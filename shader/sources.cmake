@@ -16,7 +16,6 @@ target_sources(orvek_engine PRIVATE
   ${PROJECT_SOURCE_DIR}/shader/translator/ovsl_parser_context.cpp
   ${PROJECT_SOURCE_DIR}/shader/translator/ovsl_translate.cpp
   ${BISON_ovsl_grammar_OUTPUTS})
-target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_SHADER_TRANSLATOR)
 
 # The shader registry: definition files, the 128 shader slots, code files or translation, the
 # engine-filled transform constants and the shader sub-table of the engine API.
@@ -27,4 +26,3 @@ target_sources(orvek_engine PRIVATE
   ${PROJECT_SOURCE_DIR}/shader/registry/shader_constants.cpp
   ${PROJECT_SOURCE_DIR}/shader/registry/shader_definition.cpp
   ${PROJECT_SOURCE_DIR}/shader/registry/shader_registry.cpp)
-target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_SHADERS)

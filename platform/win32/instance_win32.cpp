@@ -9,9 +9,7 @@
 #include "platform/platform.h"
 #include "render/headless_renderer.h"
 
-#ifdef ORVEK_HAVE_D3D9
 RendererImplementation* OVI_GetD3D9Renderer();
-#endif
 
 namespace {
 
@@ -77,10 +75,5 @@ RendererImplementation* OVI_ChooseRenderer() {
         }
     }
     ov->LogLevel(OV_LOG_SYSTEM, "Using static RendImp.");
-#ifdef ORVEK_HAVE_D3D9
     return OVI_GetD3D9Renderer();
-#else
-    // Until the Direct3D 9 renderer is built in, the headless renderer stands in for it.
-    return OVI_GetHeadlessRenderer();
-#endif
 }

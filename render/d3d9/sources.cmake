@@ -10,5 +10,4 @@ if(ORVEK_WIN32)
     ${PROJECT_SOURCE_DIR}/render/d3d9/d3d9_textures.cpp
   )
   target_link_libraries(orvek_engine PUBLIC d3d9 d3dx9)
-  target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_D3D9)
 endif()

@@ -35,7 +35,7 @@ KNOWN_UPWARD = {
     ("shader", "core"), ("threads", "core"),
     # The console lives with the log history it shows, but draws text and reads keys.
     ("log", "font"), ("log", "input"),
-    ("diagnostics", "core"),
+    ("diagnostics", "core"), ("net", "core"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z0-9_]+)/')
