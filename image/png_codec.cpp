@@ -1,4 +1,7 @@
-// PNG through libpng: decoding from memory into 32-bit pixels, and writing 8-bit RGBA files.
+// PNG decoding from memory into 32-bit pixels, and writing 8-bit RGBA files. Plain files (8-bit
+// samples or a palette, no interlacing, no gamma to apply, a clean chunk layout) decode in one pass
+// through stb_image's whole-buffer decoder; everything else, and anything it refuses, goes through
+// libpng. Both give the same pixels for the files the fast path takes.
 #include <png.h>
 
 #include <csetjmp>
@@ -8,6 +11,7 @@
 
 #include "core/core.h"
 #include "image/image_loader.h"
+#include "image/png_plain_decoder.h"
 #include "resources/bitmap_flags.h"
 
 namespace {
@@ -159,6 +163,10 @@ bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* v
         !OVI_ImageSizeAllowedFor(name, BigEndian32(data + 16), BigEndian32(data + 20))) {
         ov->LogLevel(OV_LOG_WARNING, "PNG ERROR: Image '%s' load failed.", static_cast<const char*>(name));
         return false;
+    }
+    if (OVI_DecodePlainPng(bitmap, data, size)) {
+        g_last_largest_allocation = OVI_LastPlainPngLargestAllocation();
+        return true;
     }
     PngError error = {{0}, {0}, name, 0};
     png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &error, QuietError, QuietWarning, &error,
