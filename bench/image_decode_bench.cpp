@@ -349,16 +349,29 @@ double Median(std::vector<double> values) {
 
 // One class: every decoder must give the same pixels, then interleaved rounds (the order turns each
 // round) give per-round ratios of our time to each peer and to the fastest peer of that round.
+// The second argument is the engine's pixel byte order: 1 is the Direct3D 9 renderer's BGRA, which
+// the peers (all RGBA here) do not have to produce; its identity check swaps red and blue back.
 void PngClassBench(benchmark::State& state) {
     StartEngine();
+    static RendImpRecording renderer;
+    renderer.byte_order = static_cast<int32_t>(state.range(1));
+    struct RendererSwap {
+        decltype(ovCore.renderer) previous = ovCore.renderer;
+        ~RendererSwap() { ovCore.renderer = previous; }
+    } restore;
+    ovCore.renderer = &renderer;
     const PngClass& image_class = PngClasses()[static_cast<size_t>(state.range(0))];
-    state.SetLabel(image_class.label);
+    state.SetLabel(std::string(image_class.label) + (renderer.byte_order ? " (BGRA)" : ""));
     for (const auto& file : image_class.files) {
         if (file.empty()) {
             state.SkipWithError("missing committed image");
             return;
         }
         Decoded reference = EngineDecode(file);
+        if (reference.pixels && renderer.byte_order == 1) {
+            for (size_t i = 0; i < static_cast<size_t>(reference.width) * reference.height; ++i)
+                std::swap(reference.pixels[i * 4], reference.pixels[i * 4 + 2]);
+        }
         for (int d = 1; d < kDecoderCount; ++d) {
             Decoded other = kDecoders[d](file);
             bool same = reference.pixels && other.pixels && other.width == reference.width &&
@@ -536,7 +549,7 @@ void LinearScanFullPool(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(PngClassBench)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PngClassBench)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(UploadPadded)->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/core.h"
 #include "image/image_loader.h"
@@ -160,9 +161,12 @@ bool ReadPlainLayout(const uint8_t* data, size_t size, PlainLayout* layout) {
     return header && image_data;
 }
 
-// libpng reads a short palette into 256 entries of black: pad it the same way so that an index past
-// the file's entries decodes as black, not as whatever the decoder's stack held.
-bool PaddedPalette(const uint8_t* data, size_t size, const PlainLayout& layout, uint8_t** out, size_t* out_size) {
+// The file again with its palette rewritten. libpng reads a short palette into 256 entries of black:
+// padded the same way, an index past the file's entries decodes as black, not as whatever the
+// decoder's stack held. For blue-first pixels red and blue trade places in the palette, which spares
+// a pass over the pixels.
+bool RewrittenPalette(const uint8_t* data, size_t size, const PlainLayout& layout, bool swap_red_blue, uint8_t** out,
+                      size_t* out_size) {
     const size_t old_length = layout.palette_entries * 3u, new_length = 768;
     const size_t after = layout.palette_offset + 12 + old_length;
     *out_size = size - old_length + new_length;
@@ -174,11 +178,34 @@ bool PaddedPalette(const uint8_t* data, size_t size, const PlainLayout& layout, 
     p[layout.palette_offset + 1] = 0;
     p[layout.palette_offset + 2] = new_length >> 8;
     p[layout.palette_offset + 3] = new_length & 0xff;
-    std::memcpy(p + layout.palette_offset + 8, data + layout.palette_offset + 8, old_length);
-    std::memset(p + layout.palette_offset + 8 + old_length, 0, new_length - old_length);
-    std::memset(p + layout.palette_offset + 8 + new_length, 0, 4);  // the CRC is checked above, not here
-    std::memcpy(p + layout.palette_offset + 12 + new_length, data + after, size - after);
+    uint8_t* entries = p + layout.palette_offset + 8;
+    std::memcpy(entries, data + layout.palette_offset + 8, old_length);
+    std::memset(entries + old_length, 0, new_length - old_length);
+    if (swap_red_blue) {
+        for (size_t i = 0; i < old_length; i += 3) std::swap(entries[i], entries[i + 2]);
+    }
+    std::memset(entries + new_length, 0, 4);  // the CRC was checked above; the decoder skips it
+    std::memcpy(entries + new_length + 4, data + after, size - after);
     return true;
+}
+
+// Red and blue trade places, a whole pixel at a time, in a loop the compiler can vectorise.
+void SwapRedAndBlue(uint8_t* pixels, size_t count) {
+    uint32_t* words = reinterpret_cast<uint32_t*>(pixels);  // from malloc, so aligned for words
+    const bool little_endian = [] {
+        const uint32_t probe = 1;
+        uint8_t first;
+        std::memcpy(&first, &probe, 1);
+        return first == 1;
+    }();
+    if (!little_endian) {
+        for (size_t i = 0; i < count; ++i) std::swap(pixels[i * 4], pixels[i * 4 + 2]);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t pixel = words[i];
+        words[i] = (pixel & 0xff00ff00u) | ((pixel << 16) & 0x00ff0000u) | ((pixel >> 16) & 0x000000ffu);
+    }
 }
 
 }  // namespace
@@ -200,15 +227,16 @@ bool OVI_DecodePlainPng(ovBitmap* bitmap, const uint8_t* data, size_t size) {
     if (size > cap) cap = size;
     g_allocation_cap = static_cast<size_t>(cap + kAllocationSlack);
 
-    uint8_t* padded = nullptr;
-    size_t padded_size = 0;
-    const bool short_palette = layout.colour_type == 3 && layout.palette_entries < 256;
-    if (short_palette && !PaddedPalette(data, size, layout, &padded, &padded_size)) return false;
+    const bool blue_first = OVI_PixelByteOrder() == 1;
+    uint8_t* rewritten = nullptr;
+    size_t rewritten_size = 0;
+    const bool palette = layout.colour_type == 3 && (layout.palette_entries < 256 || blue_first);
+    if (palette && !RewrittenPalette(data, size, layout, blue_first, &rewritten, &rewritten_size)) return false;
     int width = 0, height = 0, file_channels = 0;
-    uint8_t* pixels = short_palette
-                          ? stbi_load_from_memory(padded, static_cast<int>(padded_size), &width, &height, &file_channels, 4)
-                          : stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &file_channels, 4);
-    free(padded);
+    uint8_t* pixels =
+        palette ? stbi_load_from_memory(rewritten, static_cast<int>(rewritten_size), &width, &height, &file_channels, 4)
+                : stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &file_channels, 4);
+    free(rewritten);
     g_allocation_cap = 0;
     if (!pixels) return false;
     if (static_cast<uint32_t>(width) != layout.width || static_cast<uint32_t>(height) != layout.height) {
@@ -216,13 +244,8 @@ bool OVI_DecodePlainPng(ovBitmap* bitmap, const uint8_t* data, size_t size) {
         return false;
     }
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    if ((layout.colour_type & 2) && OVI_PixelByteOrder() == 1) {
-        for (size_t i = 0; i < count; ++i) {
-            uint8_t red = pixels[i * 4];
-            pixels[i * 4] = pixels[i * 4 + 2];
-            pixels[i * 4 + 2] = red;
-        }
-    }
+    // Grey needs no swap, and a palette was swapped before decoding.
+    if (blue_first && (layout.colour_type == 2 || layout.colour_type == 6)) SwapRedAndBlue(pixels, count);
     free(bitmap->pixels);
     bitmap->pixels = pixels;
     bitmap->width = bitmap->pixel_width = width;
