@@ -189,23 +189,28 @@ bool RewrittenPalette(const uint8_t* data, size_t size, const PlainLayout& layou
     return true;
 }
 
-// Red and blue trade places, a whole pixel at a time, in a loop the compiler can vectorise.
+// Red and blue trade places, four pixels at a time where the compiler has vectors.
 void SwapRedAndBlue(uint8_t* pixels, size_t count) {
-    uint32_t* words = reinterpret_cast<uint32_t*>(pixels);  // from malloc, so aligned for words
-    const bool little_endian = [] {
-        const uint32_t probe = 1;
-        uint8_t first;
-        std::memcpy(&first, &probe, 1);
-        return first == 1;
-    }();
-    if (!little_endian) {
+    const uint32_t probe = 1;
+    uint8_t first;
+    std::memcpy(&first, &probe, 1);
+    if (first != 1) {  // a big-endian CPU: byte by byte
         for (size_t i = 0; i < count; ++i) std::swap(pixels[i * 4], pixels[i * 4 + 2]);
         return;
     }
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t pixel = words[i];
-        words[i] = (pixel & 0xff00ff00u) | ((pixel << 16) & 0x00ff0000u) | ((pixel >> 16) & 0x000000ffu);
+#if defined(__GNUC__)
+    typedef uint32_t Words __attribute__((vector_size(16)));
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Words pixel;
+        std::memcpy(&pixel, pixels + i * 4, 16);
+        pixel = (pixel & 0xff00ff00u) | ((pixel << 16) & 0x00ff0000u) | ((pixel >> 16) & 0x000000ffu);
+        std::memcpy(pixels + i * 4, &pixel, 16);
     }
+#else
+    size_t i = 0;
+#endif
+    for (; i < count; ++i) std::swap(pixels[i * 4], pixels[i * 4 + 2]);
 }
 
 }  // namespace
