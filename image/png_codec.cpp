@@ -201,6 +201,11 @@ bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* v
     png_set_user_limits(png, 65535, 65535);
     png_set_chunk_cache_max(png, 128);
     png_set_chunk_malloc_max(png, png_alloc_size_t{1} << 20);
+#if defined(PNG_SET_OPTION_SUPPORTED) && defined(PNG_IGNORE_ADLER32)
+    // Every chunk's CRC is checked; the image data's own checksum is not, as in the one-pass decoder,
+    // so both decoders take and refuse the same files (and neither pays for the sum).
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);
