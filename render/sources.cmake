@@ -11,3 +11,4 @@ target_compile_definitions(orvek_engine PUBLIC ORVEK_HAVE_DRAWING ORVEK_HAVE_STA
 
 # Renderer back ends in subfolders (the engine's own list only looks one folder deep).
 include(${PROJECT_SOURCE_DIR}/render/d3d9/sources.cmake)
+include(${PROJECT_SOURCE_DIR}/render/gl/sources.cmake)

@@ -160,6 +160,8 @@ void Dispatch(const SDL_Event& event) {
 
 SDL_Window* OVI_SdlWindow() { return g_window; }
 
+bool OVI_SdlHasDisplay() { return StartVideo(); }
+
 void OVI_SdlApplyWindowMode(int32_t width, int32_t height, bool windowed) {
     if (!g_window) return;
     SDL_SetWindowFullscreen(g_window, windowed ? 0 : SDL_WINDOW_FULLSCREEN);
