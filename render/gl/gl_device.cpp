@@ -162,6 +162,7 @@ void RendImpGL::Shutdown() {
         screenshot_.clear();
         screenshot_.shrink_to_fit();
     }
+    for (ovShader* shader : std::vector<ovShader*>(ShaderKeys())) FreeShader(shader);
     ready_ = false;
     bound_target_ = nullptr;
     color_target_ = nullptr;
@@ -192,6 +193,7 @@ void RendImpGL::SetViewport(int32_t x, int32_t y, int32_t width, int32_t height,
 void RendImpGL::BeginFrame(int32_t) {
     if (!ready_) return;
     SDL_GL_MakeCurrent(OVI_SdlWindow(), context_);
+    SetShader(nullptr);
 }
 
 void RendImpGL::Clear(float red, float green, float blue) {

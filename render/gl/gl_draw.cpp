@@ -75,6 +75,15 @@ bool RendImpGL::Draw(VertexBufferImp* vertices, IndexBufferImp* indices, uint32_
             return false;
         }
     }
+    if (current_program_) {
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        BindProgramInputs(vertices);
+        glDrawElements(mode, index_count, GL_UNSIGNED_SHORT, index_data);
+        UnbindProgramInputs();
+        return true;
+    }
     ApplyTransforms();
     const int32_t format = vertices->format;
     const int32_t stride = OVI_VertexStride(format);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "render/renderer.h"
@@ -38,6 +39,12 @@ public:
     bool LoadBitmapTexture(ovBitmap* bitmap) override;
     void FreeBitmapTexture(ovBitmapHardwareData* hardware) override;
     bool RequiresPrecompiledShaders() override { return false; }
+    // Shaders come as GLSL 1.20; without one the fixed-function pipeline draws (no default shader).
+    int32_t GetShaderLanguage() override { return 2; }
+    ovShader* CreateDefaultShader() override { return nullptr; }
+    bool CreateShader(ovShader* shader, const char* const* code_buffers) override;
+    void FreeShader(ovShader* shader) override;
+    void SetShader(ovShader* shader) override;
     void BeginFrame(int32_t eye) override;
     void Present() override;
     void Clear(float red, float green, float blue) override;
@@ -60,6 +67,7 @@ public:
     // Copies the frame being drawn into width x height pixels, B, G, R, A, top row first.
     bool ReadFrame(std::vector<uint8_t>* pixels, int32_t* width, int32_t* height);
     bool ready() const { return ready_; }
+    std::vector<ovShader*> ShaderKeys() const;
 
 private:
     void ApplyDefaultStates();
@@ -67,6 +75,8 @@ private:
     void ApplySampler(int32_t stage);
     void BindTarget(ovGlTexture* target);
     int32_t TargetHeight() const;
+    bool BindProgramInputs(VertexBufferImp* vertices);
+    void UnbindProgramInputs();
     bool Draw(VertexBufferImp* vertices, IndexBufferImp* indices, uint32_t mode, int32_t index_count);
 
     ovEngineAPI* api_ = nullptr;
@@ -83,6 +93,11 @@ private:
     int32_t cull_mode_ = 0;
     int32_t scissor_[4] = {};
     bool scissor_on_ = false;
+    struct Program;
+    std::unordered_map<ovShader*, Program*> programs_;
+    ovShader* current_shader_ = nullptr;
+    Program* current_program_ = nullptr;
+    int32_t enabled_attributes_ = 0;
     std::vector<uint8_t> screenshot_;
     int32_t screenshot_width_ = 0, screenshot_height_ = 0;
     bool screenshot_failed_ = false;

@@ -5,6 +5,7 @@ if(ORVEK_SDL AND OpenGL_FOUND)
     ${PROJECT_SOURCE_DIR}/render/gl/gl_device.cpp
     ${PROJECT_SOURCE_DIR}/render/gl/gl_draw.cpp
     ${PROJECT_SOURCE_DIR}/render/gl/gl_functions.cpp
+    ${PROJECT_SOURCE_DIR}/render/gl/gl_shaders.cpp
     ${PROJECT_SOURCE_DIR}/render/gl/gl_textures.cpp
   )
   target_link_libraries(orvek_engine PUBLIC OpenGL::GL)
