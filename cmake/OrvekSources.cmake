@@ -10,6 +10,7 @@ set(ORVEK_PORTABLE_SOURCES
   core/core_state.cpp
   core/display.cpp
   core/frame.cpp
+  core/hot_reload.cpp
   core/popups.cpp
   core/program_host.cpp
   core/time_api.cpp

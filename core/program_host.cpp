@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/hot_reload.h"
 #include "log/log.h"
 #include "platform/platform.h"
 #include "system/system.h"
 
 namespace {
 
-constexpr const char* kProgramLibrary = "prog.dll";
 ovProgramDescriptor g_program_buffer;  // the engine-owned 372 bytes the program fills
 
 // Fallback program: shows a green screen while the incompatible-version message is up.
@@ -75,7 +75,7 @@ ovProgramDescriptor* OVI_FallbackDescriptor() {
 
 bool OVI_LoadProgram() {
     ov->LogLevel(OV_LOG_SYSTEM, "Loading program implementation...");
-    void* library = sys::OpenLibrary(kProgramLibrary);
+    void* library = OVI_OpenProgramLibrary();
     if (!library) {
         OVI_ShowPopupDialog(OV_POPUP_PLAIN,
                             "Could not locate Program library file. Please download and install the application again.",
