@@ -14,7 +14,6 @@
 namespace {
 
 constexpr const char* kProgramLibrary = "prog.dll";
-constexpr int32_t kVirtualKeyF9 = 0x78;
 constexpr uint32_t kPollMilliseconds = 500;
 
 struct ovLibraryStamp {
@@ -33,7 +32,7 @@ ovLibraryStamp g_loaded;     // the file the running program came from
 ovLibraryStamp g_candidate;  // a change seen at the last poll, loaded once it holds still
 uint32_t g_last_poll = 0;
 bool g_polled = false;
-bool g_f9_down = false;
+bool g_requested = false;
 int g_copies = 0;
 std::string g_copy;          // the temporary copy the running program was loaded from
 
@@ -173,12 +172,14 @@ bool OVI_HotReloadProgram(const char* reason) {
     return true;  // the frame initialises the program again
 }
 
+void OVI_RequestHotReload() {
+    if (ovCore.developer_mode) g_requested = true;
+}
+
 void OVI_HotReloadPoll() {
     if (!ovCore.developer_mode || !ovCore.program || ovCore.fallback_descriptor_in_use) return;
-    bool f9 = ov->GetKeyState(kVirtualKeyF9) != 0;
-    bool pressed = f9 && !g_f9_down;
-    g_f9_down = f9;
-    if (pressed) {
+    if (g_requested) {
+        g_requested = false;
         OVI_HotReloadProgram("F9");
         return;
     }

@@ -3,6 +3,8 @@
 // program initialised again; the engine, its window, renderer and loaded resources stay.
 #pragma once
 
+// F9 in developer mode (the window's key handler): the next frame reloads the library.
+void OVI_RequestHotReload();
 // Called once per frame, at its start, with the main-loop lock held.
 void OVI_HotReloadPoll();
 // Reloads now: false (with a log line) when the new library cannot be used; the running program

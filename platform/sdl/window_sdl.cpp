@@ -62,7 +62,9 @@ void Key(const SDL_KeyboardEvent& key, bool down) {
         if (down && alt && virtual_key == kVirtualKeyF4 && !key.repeat) Send(OV_WM_CLOSE, 0, 0);
         return;
     }
-    Send(down ? OV_WM_KEYDOWN : OV_WM_KEYUP, static_cast<uintptr_t>(virtual_key), 0);
+    // Bit 30 marks a repeat of a held key, as in the Windows key messages.
+    intptr_t repeat = key.repeat ? static_cast<intptr_t>(1) << 30 : 0;
+    Send(down ? OV_WM_KEYDOWN : OV_WM_KEYUP, static_cast<uintptr_t>(virtual_key), repeat);
     if (down) {
         int32_t character = OVI_SdlControlCharacter(virtual_key, control);
         if (character) Send(OV_WM_CHAR, static_cast<uintptr_t>(character), 0);

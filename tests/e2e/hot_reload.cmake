@@ -22,3 +22,8 @@ else()
   add_test(NAME e2e.hot_reload COMMAND ${hot_reload_command})
   set_tests_properties(e2e.hot_reload PROPERTIES TIMEOUT 120 LABELS e2e)
 endif()
+# F9 in the native runtime's SDL window reloads at once.
+if(ORVEK_SDL)
+  add_test(NAME e2e.hot_reload_f9 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_xvfb.sh ${hot_reload_command} --f9)
+  set_tests_properties(e2e.hot_reload_f9 PROPERTIES TIMEOUT 120 LABELS e2e)
+endif()

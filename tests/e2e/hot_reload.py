@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Replaces a running game's library and checks that the engine took the new one.
 
-    hot_reload.py --engine ENGINE [--wine WRAPPER] --program PROG_A --replacement PROG_B --res DIR
+    hot_reload.py --engine ENGINE [--wine WRAPPER] --program PROG_A --replacement PROG_B --res DIR [--f9]
 
 Runs the engine in developer mode (DIR holds the developer switch) on version A of the reload
 program, waits for its first frame, then overwrites prog.dll in place with version B, as a build
 does. The engine must shut A down once, load B, initialise it once and draw with it (B quits by
-itself); the run ends with exit code 0.
+itself); the run ends with exit code 0. With --f9 (on a display) F9 is pressed in the engine's
+window right after the file was written, and the reload must come from the key, before the engine
+could have noticed the file.
 """
 import argparse
 import os
@@ -28,6 +30,7 @@ def main():
     parser.add_argument("--replacement", required=True)
     parser.add_argument("--res", required=True)
     parser.add_argument("--timeout", type=float, default=60)
+    parser.add_argument("--f9", action="store_true")
     args = parser.parse_args()
 
     game = tempfile.mkdtemp(prefix="orvek-reload-")
@@ -56,10 +59,20 @@ def main():
         if not seen.wait(args.timeout):
             failures.append("version A never drew")
         else:
+            # The window is found first, so that F9 follows the write at once.
+            window = None
+            if args.f9:
+                found = subprocess.run(["xdotool", "search", "--class", os.path.basename(args.engine)],
+                                       capture_output=True, text=True, timeout=30).stdout.split()
+                window = found[0] if found else None
+                if not window:
+                    failures.append("no engine window for F9")
             # In place, as a compiler writes its output.
             with open(args.replacement, "rb") as source, open(os.path.join(game, "prog.dll"), "r+b") as target:
                 target.truncate(0)
                 target.write(source.read())
+            if window:
+                subprocess.run(["xdotool", "key", "--window", window, "F9"], timeout=30)
         try:
             code = process.wait(timeout=args.timeout)
         except subprocess.TimeoutExpired:
@@ -74,6 +87,10 @@ def main():
             failures.append("program lines %r, expected %r" % (program, expected))
         if not any("Program library reloaded." in line for line in lines):
             failures.append("no reload in the log")
+        reasons = [line for line in lines if "Reloading program library" in line]
+        wanted = "(F9)" if args.f9 else "(library file changed)"
+        if len(reasons) != 1 or wanted not in reasons[0]:
+            failures.append("reloads %r, expected one %s" % (reasons, wanted))
         if code is not None and code != 0:
             failures.append("exit code %d, expected 0" % code)
         if failures:
