@@ -3,6 +3,7 @@
 #include "core/boot.h"
 #include "core/core.h"
 #include "core/display.h"
+#include "core/hot_reload.h"
 #include "core/subsystems.h"
 #include "diagnostics/diagnostics.h"
 #include "log/console.h"
@@ -133,6 +134,7 @@ void OVI_Frame() {
     if (!ovCore.core_ready || !ovCore.program) return;
     PaceFrame();
     OVI_Lock(OV_LOCK_MAIN_LOOP);
+    OVI_HotReloadPoll();
     int32_t frame_milliseconds = OVI_FrameMilliseconds(ovCore.frame_time);
     if (ovCore.renderer && ovCore.renderer_ready) RunPasses(frame_milliseconds);
 
