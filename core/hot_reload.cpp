@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kProgramLibrary = "prog.dll";
 constexpr uint32_t kPollMilliseconds = 500;
 
 struct ovLibraryStamp {
