@@ -84,7 +84,7 @@ def xdotool(*arguments, env):
                           text=True, timeout=30)
 
 
-def find_window(env, timeout, window_class):
+def find_window(env, timeout, window_class="orvek.exe"):
     deadline = time.time() + timeout
     while time.time() < deadline:
         result = xdotool("search", "--onlyvisible", "--class", window_class, env=env)
