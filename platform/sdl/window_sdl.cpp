@@ -37,8 +37,17 @@ bool StartVideo() {
     // The engine owns Ctrl+C and the close request: SDL must not turn signals into quit events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Without a display to reach (and no video driver asked for by name) SDL's attempt can only
+    // fail, and a failed start keeps what it allocated.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        if (ov) ov->LogLevel(OV_LOG_SYSTEM, "No display (%s): running without a window.", "DISPLAY is not set");
+        return false;
+    }
     g_video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (!g_video && ov) ov->LogLevel(OV_LOG_SYSTEM, "No display (%s): running without a window.", SDL_GetError());
+    if (!g_video) {
+        if (ov) ov->LogLevel(OV_LOG_SYSTEM, "No display (%s): running without a window.", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     return g_video;
 }
 

@@ -314,7 +314,9 @@ TEST_F(DisplayTest, FailedQuickChangeRestartsRendererAndWindow) {
     std::vector<ovEventWord> types;
     for (const auto& event : received) {
         types.push_back(event.word[0]);
-        if (event.word[0] == OV_EVENT_RENDER_TARGET_LOST) EXPECT_EQ(event.word[1], reinterpret_cast<ovEventWord>(target));
+        if (event.word[0] == OV_EVENT_RENDER_TARGET_LOST) {
+            EXPECT_EQ(event.word[1], reinterpret_cast<ovEventWord>(target));
+        }
     }
     EXPECT_EQ(types, (std::vector<ovEventWord>{OV_EVENT_REINITIALIZATION, OV_EVENT_RENDER_TARGET_LOST,
                                                OV_EVENT_REINITIALIZATION, OV_EVENT_RENDER_TARGET_LOST,
