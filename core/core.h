@@ -104,13 +104,6 @@ struct ovCoreState {
     float draw_depth;
     float projection_near, projection_value, projection_far;
 
-    // Stack indices of the draw state; -1 is empty. The stacks themselves belong to the renderer.
-    int32_t world_stack_index;
-    int32_t view_stack_index;
-    int32_t projection_stack_index;
-    int32_t scissor_stack_index;
-    int32_t render_target_depth;
-
     void* window;
     ovEngineContext context;
 
