@@ -3,7 +3,7 @@
 
 #include "core/api_slots.h"
 #include "core/core.h"
-#include "core/display.h"
+#include "display/display.h"
 #include "render/stacks.h"
 #include "system/system.h"
 #include "threads/threads.h"

@@ -2,7 +2,7 @@
 #include "core/automation.h"
 #include "core/boot.h"
 #include "core/core.h"
-#include "core/display.h"
+#include "display/display.h"
 #include "core/subsystems.h"
 #include "diagnostics/diagnostics.h"
 #include "log/console.h"

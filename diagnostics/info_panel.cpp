@@ -7,7 +7,7 @@
 #include "config/config.h"
 #include "core/api_slots.h"
 #include "core/core.h"
-#include "core/display.h"
+#include "display/display.h"
 #include "diagnostics/draw_helpers.h"
 #include "diagnostics/overlays.h"
 #include "font/font.h"

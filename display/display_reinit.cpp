@@ -7,7 +7,7 @@
 #include "core/api_slots.h"
 #include "core/boot.h"
 #include "core/core.h"
-#include "core/display.h"
+#include "display/display.h"
 #include "input/controls.h"
 #include "input/events.h"
 #include "platform/platform.h"

@@ -6,7 +6,7 @@
 
 #include "config/config.h"
 #include "core/core.h"
-#include "core/display.h"
+#include "display/display.h"
 #include "render/renderer.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "config/config.h"
 #include "core/display.h"
+#include "display/display.h"
 #include "input_fixture.h"
 #include "log_capture.h"
 #include "render/recording_renderer.h"
