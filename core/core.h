@@ -88,9 +88,6 @@ struct ovCoreState {
     bool event_queuing;
     int32_t renderer_failures;
 
-    int32_t orientation;
-    int32_t target_orientation;
-    int32_t allowed_orientation_mask;
     float overlay_zoom;
     float zoom_offset_x;
     float zoom_offset_y;

@@ -44,9 +44,6 @@ void OVI_ResetCoreState() {
     ovCore.forced_height = 0;
     OVI_ResetStackTops();
     ovCore.current.command_line = ovCore.command_line;
-    ovCore.allowed_orientation_mask = 12;
-    ovCore.orientation = 8;
-    ovCore.target_orientation = 8;
     ovCore.default_bitmap_flags = 0x20004;
     ovCore.draw_depth = 0.5f;
     ovCore.projection_near = 0.1f;

@@ -77,7 +77,7 @@ void OVI_DrawInformationPanel(ovFont* font) {
     bool free_resolution = ovDisplay.allow_all_resolutions ||
                            (ovConfig.supported_resolutions && ovConfig.supported_resolutions[0] == '*');
     device.Line("%s", free_resolution ? "Free resolution" : "Fixed resolution");
-    device.Line("Orientation: %s", OVI_OrientationName(ovCore.orientation));
+    device.Line("Orientation: %s", OVI_OrientationName(ovDisplay.orientation));
 
     ovColumn settings = {font, 205, 5, step};
     settings.Heading("Boot Settings:");

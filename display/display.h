@@ -20,6 +20,10 @@ struct ovDisplayState {
     int32_t failed_reinitializations;
     bool autoscale_wanted;       // the AUTOSCALE option; the active flag is ovCore.flags.autoscale
     bool autoscale_wanted_known;
+    // The program's orientation (OV_ORIENTATION_*), the one it turns to and the set it allows.
+    int32_t orientation;
+    int32_t target_orientation;
+    int32_t allowed_orientation_mask;
 };
 extern ovDisplayState ovDisplay;
 
@@ -55,5 +59,5 @@ void OVI_PushBaseTransform();
 // Black borders around the program area left by the zoom and by autoscaling, in program coordinates.
 void OVI_DrawBorders();
 
-// Forgets the display state (tests).
+// Forgets the display state; the orientation goes back to landscape (engine start-up, tests).
 void OVI_ResetDisplayState();
