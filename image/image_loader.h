@@ -31,7 +31,8 @@ public:
 // The engine's one loader, created on first use.
 ImageLoaderImp* OVI_GetImageLoader();
 
-// The byte order pixels are kept in: 1 = B, G, R, A in memory, 0 = R, G, B, A (the renderer's).
+// The byte order pixels are kept in: 1 = B, G, R, A in memory, 0 = R, G, B, A (the renderer's,
+// passed on by the bitmap subsystem).
 int32_t OVI_PixelByteOrder();
 
 // Largest pixel count an image may have (width x height): 64 Mi pixels, 256 MiB of 32-bit pixels,
