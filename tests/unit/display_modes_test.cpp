@@ -170,8 +170,8 @@ TEST_F(DisplayTest, OrientationAndOverride) {
     OVI_ApplyOrientationAndParameterOverride();
     EXPECT_TRUE(Logged("Important parameter is 0: width=0 height=0 override=0. Forcing override.")) << AllLines();
     EXPECT_TRUE(Logged("Parameters after override: width=1024 height=768 override=0."));
-    EXPECT_EQ(ovCore.orientation, OV_ORIENTATION_PORTRAIT);
-    EXPECT_EQ(ovCore.allowed_orientation_mask, 3);
+    EXPECT_EQ(ovDisplay.orientation, OV_ORIENTATION_PORTRAIT);
+    EXPECT_EQ(ovDisplay.allowed_orientation_mask, 3);
     EXPECT_EQ(ovCore.screen.native_width, 1024);
     EXPECT_EQ(ovCore.screen.native_orientation, OV_ORIENTATION_LANDSCAPE_LEFT);
     EXPECT_TRUE(Logged("Program orientation: PORTRAIT."));
@@ -185,7 +185,7 @@ TEST_F(DisplayTest, OrientationAndOverride) {
     descriptor_.parameters.width = 720;
     descriptor_.parameters.height = 1280;
     OVI_ApplyOrientationAndParameterOverride();
-    EXPECT_EQ(ovCore.orientation, OV_ORIENTATION_LANDSCAPE_RIGHT);
+    EXPECT_EQ(ovDisplay.orientation, OV_ORIENTATION_LANDSCAPE_RIGHT);
     EXPECT_EQ(ovCore.screen.native_width, 720);
     EXPECT_EQ(ovCore.screen.native_orientation, OV_ORIENTATION_PORTRAIT);
 }
