@@ -16,7 +16,7 @@
 #include "core/core.h"
 #include "font/font.h"
 #include "font/text_layout.h"
-#include "image/bitmap_sequence.h"
+#include "resources/bitmap_sequence.h"
 #include "threads/threads.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "tests/support/silent_engine.h"
 #include "core/api_slots.h"
 #include "core/core.h"
-#include "image/bitmap_sequence.h"
+#include "resources/bitmap_sequence.h"
 #include "image/image_loader.h"
 #include "render/recording_renderer.h"
 #include "resources/bitmap_registry.h"

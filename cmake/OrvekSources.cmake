@@ -12,6 +12,7 @@ set(ORVEK_PORTABLE_SOURCES
   core/core_state.cpp
   core/display.cpp
   core/frame.cpp
+  core/hot_reload.cpp
   core/popups.cpp
   core/library_check.cpp
   core/program_host.cpp
@@ -38,6 +39,14 @@ else()
     system/system_posix.cpp
     platform/host/platform_host.cpp
   )
+  # The native desktop: an SDL2 window, input, popups and clipboard when SDL2 is installed, no
+  # window at all otherwise (platform/sdl/sources.cmake adds the rest).
+  find_package(SDL2 QUIET)
+  if(SDL2_FOUND)
+    set(ORVEK_SDL ON)
+  else()
+    list(APPEND ORVEK_PLATFORM_SOURCES platform/host/desktop_headless.cpp)
+  endif()
   set(ORVEK_ENTRY_SOURCES platform/host/entry_host.cpp)
 endif()
 
@@ -52,6 +61,10 @@ else()
   find_package(Threads REQUIRED)
   target_link_libraries(orvek_engine PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
   set_target_properties(orvek_engine PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endif()
+
+if(ORVEK_SDL)
+  include(${PROJECT_SOURCE_DIR}/platform/sdl/sources.cmake)
 endif()
 
 # Each subsystem folder lists its own sources in a sources.cmake beside them (target_sources on

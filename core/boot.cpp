@@ -9,6 +9,7 @@
 #include "core/automation.h"
 #include "core/core.h"
 #include "core/display.h"
+#include "display/display.h"
 #include "core/program_host.h"
 #include "core/subsystems.h"
 #include "core/system_info.h"

@@ -9,7 +9,7 @@
 #include "core/api_slots.h"
 #include "core/commands.h"
 #include "core/core.h"
-#include "core/display.h"
+#include "display/display.h"
 #include "core/subsystems.h"
 #include "core/system_info.h"
 #include "diagnostics/diagnostics.h"

@@ -11,7 +11,7 @@
 #include "core/api_slots.h"
 #include "core/command_routing.h"
 #include "core/core.h"
-#include "core/display.h"
+#include "display/display.h"
 #include "input/input_imp.h"
 #include "render/renderer.h"
 #include "resources/bitmap_registry.h"

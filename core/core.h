@@ -88,9 +88,6 @@ struct ovCoreState {
     bool event_queuing;
     int32_t renderer_failures;
 
-    int32_t orientation;
-    int32_t target_orientation;
-    int32_t allowed_orientation_mask;
     float overlay_zoom;
     float zoom_offset_x;
     float zoom_offset_y;
@@ -103,13 +100,6 @@ struct ovCoreState {
     uint32_t default_bitmap_flags;
     float draw_depth;
     float projection_near, projection_value, projection_far;
-
-    // Stack indices of the draw state; -1 is empty. The stacks themselves belong to the renderer.
-    int32_t world_stack_index;
-    int32_t view_stack_index;
-    int32_t projection_stack_index;
-    int32_t scissor_stack_index;
-    int32_t render_target_depth;
 
     void* window;
     ovEngineContext context;

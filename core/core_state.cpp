@@ -3,7 +3,8 @@
 
 #include "core/api_slots.h"
 #include "core/core.h"
-#include "core/display.h"
+#include "display/display.h"
+#include "render/stacks.h"
 #include "system/system.h"
 #include "threads/threads.h"
 
@@ -41,15 +42,8 @@ void OVI_ResetCoreState() {
     ovCore.console_toggle_key = 49831;
     ovCore.forced_width = 0;
     ovCore.forced_height = 0;
-    ovCore.world_stack_index = -1;
-    ovCore.view_stack_index = -1;
-    ovCore.projection_stack_index = -1;
-    ovCore.scissor_stack_index = -1;
-    ovCore.render_target_depth = 0;
+    OVI_ResetStackTops();
     ovCore.current.command_line = ovCore.command_line;
-    ovCore.allowed_orientation_mask = 12;
-    ovCore.orientation = 8;
-    ovCore.target_orientation = 8;
     ovCore.default_bitmap_flags = 0x20004;
     ovCore.draw_depth = 0.5f;
     ovCore.projection_near = 0.1f;

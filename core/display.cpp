@@ -4,6 +4,7 @@
 #include "config/config.h"
 #include "core/automation.h"
 #include "core/core.h"
+#include "display/display.h"
 #include "log/log.h"
 
 namespace {

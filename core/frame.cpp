@@ -2,14 +2,16 @@
 #include "core/automation.h"
 #include "core/boot.h"
 #include "core/core.h"
-#include "core/display.h"
+#include "core/hot_reload.h"
 #include "core/subsystems.h"
 #include "diagnostics/diagnostics.h"
+#include "display/display.h"
 #include "log/console.h"
 #include "log/log.h"
 #include "render/batcher.h"
 #include "render/draw_frame.h"
 #include "render/renderer.h"
+#include "render/stacks.h"
 #include "services/modules.h"
 #include "system/system.h"
 #include "threads/threads.h"
@@ -36,16 +38,17 @@ void PaceFrame() {
 }
 
 void CheckStackBalance(int32_t world, int32_t view, int32_t projection, int32_t targets) {
-    if (ovCore.world_stack_index != world) {
+    const ovRenderStacks& stacks = OVI_RenderStacks();
+    if (stacks.world.top != world) {
         ov->ShowPopup(OV_LOG_ERROR, "Too many Push(World)Transform calls made. Check your code.");
     }
-    if (ovCore.view_stack_index != view) {
+    if (stacks.view.top != view) {
         ov->ShowPopup(OV_LOG_ERROR, "Too many PushViewTransform calls made. Check your code.");
     }
-    if (ovCore.projection_stack_index != projection) {
+    if (stacks.projection.top != projection) {
         ov->ShowPopup(OV_LOG_ERROR, "Too many PushProjectionTransform calls made. Check your code.");
     }
-    if (ovCore.render_target_depth != targets) {
+    if (stacks.target_depth != targets) {
         ov->ShowPopup(OV_LOG_ERROR, "Too many PushRenderTarget calls made. Check your code.");
     }
 }
@@ -92,10 +95,11 @@ void RunPasses(int32_t frame_milliseconds) {
         }
 
         if (renderer->IsReadyToDraw()) {
-            int32_t world = ovCore.world_stack_index;
-            int32_t view = ovCore.view_stack_index;
-            int32_t projection = ovCore.projection_stack_index;
-            int32_t targets = ovCore.render_target_depth;
+            const ovRenderStacks& stacks = OVI_RenderStacks();
+            int32_t world = stacks.world.top;
+            int32_t view = stacks.view.top;
+            int32_t projection = stacks.projection.top;
+            int32_t targets = stacks.target_depth;
             if (program->draw) program->draw(time_step);
             CheckStackBalance(world, view, projection, targets);
             OVI_DrawAfterProgram();
@@ -133,6 +137,7 @@ void OVI_Frame() {
     if (!ovCore.core_ready || !ovCore.program) return;
     PaceFrame();
     OVI_Lock(OV_LOCK_MAIN_LOOP);
+    OVI_HotReloadPoll();
     int32_t frame_milliseconds = OVI_FrameMilliseconds(ovCore.frame_time);
     if (ovCore.renderer && ovCore.renderer_ready) RunPasses(frame_milliseconds);
 
@@ -142,11 +147,12 @@ void OVI_Frame() {
     OVI_UpdateAutoscale();
     OVI_UpdateZoomOffsets();
     OVI_ShowQueuedPopups();
-    if (ovCore.world_stack_index >= 0) {
+    int32_t world_top = OVI_RenderStacks().world.top;
+    if (world_top >= 0) {
         ov->LogLevel(OV_LOG_WARNING,
                      "Transform stack is not empty at frame end: there are %d more ov->PushTransform calls than "
                      "ov->PopTransform calls.",
-                     ovCore.world_stack_index + 1);
+                     world_top + 1);
     }
     OVI_Unlock(OV_LOCK_MAIN_LOOP);
 

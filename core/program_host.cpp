@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/hot_reload.h"
 #include "core/library_check.h"
 #include "fs/native.h"
 #include "log/log.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kProgramLibrary = "prog.dll";
 ovProgramDescriptor g_program_buffer;  // the engine-owned 372 bytes the program fills
 
 // Fallback program: shows a green screen while the incompatible-version message is up.
@@ -77,7 +77,7 @@ ovProgramDescriptor* OVI_FallbackDescriptor() {
 
 bool OVI_LoadProgram() {
     ov->LogLevel(OV_LOG_SYSTEM, "Loading program implementation...");
-    void* library = sys::OpenLibrary(kProgramLibrary);
+    void* library = OVI_OpenProgramLibrary();
     if (!library) {
         // The set text first, then why: a library of the wrong architecture or one missing a
         // library it needs is there, and must not look like a missing file.

@@ -6,6 +6,9 @@
 
 #include "orvek.h"
 
+// The game library, beside the executable.
+constexpr const char* kProgramLibrary = "prog.dll";
+
 // Loads and validates the program. Exits the process when prog.dll is missing (code 1) or built for
 // another interface version (code 0); returns false when the library has no usable descriptor.
 bool OVI_LoadProgram();

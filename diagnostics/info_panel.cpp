@@ -7,7 +7,7 @@
 #include "config/config.h"
 #include "core/api_slots.h"
 #include "core/core.h"
-#include "core/display.h"
+#include "display/display.h"
 #include "diagnostics/draw_helpers.h"
 #include "diagnostics/overlays.h"
 #include "font/font.h"
@@ -77,7 +77,7 @@ void OVI_DrawInformationPanel(ovFont* font) {
     bool free_resolution = ovDisplay.allow_all_resolutions ||
                            (ovConfig.supported_resolutions && ovConfig.supported_resolutions[0] == '*');
     device.Line("%s", free_resolution ? "Free resolution" : "Fixed resolution");
-    device.Line("Orientation: %s", OVI_OrientationName(ovCore.orientation));
+    device.Line("Orientation: %s", OVI_OrientationName(ovDisplay.orientation));
 
     ovColumn settings = {font, 205, 5, step};
     settings.Heading("Boot Settings:");

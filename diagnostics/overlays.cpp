@@ -10,7 +10,7 @@
 #include "config/config.h"
 #include "core/api_slots.h"
 #include "core/core.h"
-#include "core/display.h"
+#include "display/display.h"
 #include "diagnostics/draw_helpers.h"
 #include "font/font.h"
 #include "resources/bitmap_registry.h"

@@ -7,7 +7,7 @@
 #include "core/api_slots.h"
 #include "core/boot.h"
 #include "core/core.h"
-#include "core/display.h"
+#include "display/display.h"
 #include "input/controls.h"
 #include "input/events.h"
 #include "platform/platform.h"
@@ -113,7 +113,12 @@ void RestartDrawing(bool new_device) {
 
 }  // namespace
 
-void OVI_ResetDisplayState() { memset(&ovDisplay, 0, sizeof ovDisplay); }
+void OVI_ResetDisplayState() {
+    memset(&ovDisplay, 0, sizeof ovDisplay);
+    ovDisplay.allowed_orientation_mask = OV_ORIENTATION_LANDSCAPE_LEFT | OV_ORIENTATION_LANDSCAPE_RIGHT;
+    ovDisplay.orientation = OV_ORIENTATION_LANDSCAPE_RIGHT;
+    ovDisplay.target_orientation = OV_ORIENTATION_LANDSCAPE_RIGHT;
+}
 
 void OVI_AllowAllResolutions() { ovDisplay.allow_all_resolutions = true; }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/core.h"
-#include "core/display.h"
+#include "display/display.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "config/config.h"
 #include "core/core.h"
-#include "core/display.h"
+#include "display/display.h"
 #include "render/renderer.h"
 
 namespace {
@@ -206,13 +206,13 @@ void OVI_TypicalFallbackResolution(int32_t platform, int32_t size_class, int32_t
 void OVI_ApplyOrientationAndParameterOverride() {
     ovParameters& parameters = ovCore.active_descriptor->parameters;
     if (parameters.reference_width < parameters.reference_height) {
-        ovCore.allowed_orientation_mask = 3;
-        ovCore.orientation = OV_ORIENTATION_PORTRAIT;
+        ovDisplay.allowed_orientation_mask = 3;
+        ovDisplay.orientation = OV_ORIENTATION_PORTRAIT;
     } else {
-        ovCore.allowed_orientation_mask = 12;
-        ovCore.orientation = OV_ORIENTATION_LANDSCAPE_RIGHT;
+        ovDisplay.allowed_orientation_mask = 12;
+        ovDisplay.orientation = OV_ORIENTATION_LANDSCAPE_RIGHT;
     }
-    ovCore.target_orientation = ovCore.orientation;
+    ovDisplay.target_orientation = ovDisplay.orientation;
 
     ovScreenInfo& screen = ovCore.screen;
     if (!NativeKnown()) {
@@ -237,6 +237,6 @@ void OVI_ApplyOrientationAndParameterOverride() {
         screen.native_orientation =
             screen.native_width < screen.native_height ? OV_ORIENTATION_PORTRAIT : OV_ORIENTATION_LANDSCAPE_LEFT;
     }
-    ov->Log("Program orientation: %s.", OVI_OrientationName(ovCore.orientation));
+    ov->Log("Program orientation: %s.", OVI_OrientationName(ovDisplay.orientation));
     ov->Log("Native device screen buffer orientation: %s.", OVI_OrientationName(screen.native_orientation));
 }

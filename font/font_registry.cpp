@@ -8,7 +8,7 @@
 #include "core/api_slots.h"
 #include "core/core.h"
 #include "font/font.h"
-#include "image/bitmap_sequence.h"
+#include "resources/bitmap_sequence.h"
 #include "image/image_loader.h"
 #include "resources/bitmap_registry.h"
 #include "fs/fs.h"

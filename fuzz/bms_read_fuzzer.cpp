@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "image/bitmap_sequence.h"
+#include "resources/bitmap_sequence.h"
 #include "image/image_loader.h"
 #include "tests/support/silent_engine.h"
 #include "threads/threads.h"

@@ -8,7 +8,8 @@
 
 #include "config/config.h"
 #include "data/data_manager.h"
-#include "image/bitmap_sequence.h"
+#include "resources/bitmap_sequence.h"
+#include "resources/bitmap_source.h"
 #include "image/image_loader.h"
 #include "memory_files_fuzz_support.h"
 #include "tests/support/silent_engine.h"

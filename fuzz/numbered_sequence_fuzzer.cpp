@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "image/bitmap_sequence.h"
+#include "resources/bitmap_sequence.h"
 #include "image/image_loader.h"
 #include "memory_files_fuzz_support.h"
 #include "tests/support/silent_engine.h"

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "render/renderer.h"
 #include "resources/bitmap_services.h"
 #include "resources/bitmap_flags.h"
 
@@ -39,8 +38,6 @@ bool EndsWith(const char* text, const char* ending, bool ignore_case) {
 }
 
 }  // namespace
-
-int32_t OVI_PixelByteOrder() { return ovCore.renderer ? ovCore.renderer->GetPixelByteOrder() : 0; }
 
 void OVI_SetImagePixelLimit(uint64_t pixels) { g_pixel_limit = pixels < kImagePixelLimit ? pixels : kImagePixelLimit; }
 

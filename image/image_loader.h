@@ -1,6 +1,5 @@
-// Turning files into bitmap pixels and back: the image loader interface, its one implementation
-// (PNG through libpng, JPEG through libjpeg, TGA by our own code) and the rules that find a bitmap's
-// source file.
+// Turning files into bitmap pixels and back: the image loader interface and its one implementation
+// (PNG through libpng, JPEG through libjpeg, TGA by our own code).
 #pragma once
 
 #include <cstddef>
@@ -32,7 +31,8 @@ public:
 // The engine's one loader, created on first use.
 ImageLoaderImp* OVI_GetImageLoader();
 
-// The byte order pixels are kept in: 1 = B, G, R, A in memory, 0 = R, G, B, A (the renderer's).
+// The byte order pixels are kept in: 1 = B, G, R, A in memory, 0 = R, G, B, A (the renderer's,
+// passed on by the bitmap subsystem).
 int32_t OVI_PixelByteOrder();
 
 // Largest pixel count an image may have (width x height): 64 Mi pixels, 256 MiB of 32-bit pixels,
@@ -67,14 +67,6 @@ bool OVI_WriteTgaFile(ovBitmap* bitmap, const char* native_path);
 bool OVI_ReadWholeFile(const char* name, uint8_t** out_data, size_t* out_size);
 // True when the file opens through the engine file API ("rb").
 bool OVI_FileExists(const char* name);
-
-// Loads a reloadable bitmap from its source (state must be 1): extension probing, URLs, sequences,
-// numbered images, then the manifest entry. Reports "Unable to load bitmap" on failure.
-bool OVI_LoadBitmapFromSource(ovBitmap* bitmap);
-// Applies the bitmap's manifest entry under the given name: drawing size and pad mode.
-void OVI_ApplyManifestEntry(ovBitmap* bitmap, const char* name);
-
-bool OVI_LoadBitmapHTTP(ovBitmap* bitmap, const char* url);
 
 // A resized copy of the source's pixels into the target (bilinear up to a ratio of 1.5, box average
 // beyond), with colour bleeding into fully transparent pixels.

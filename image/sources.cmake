@@ -1,6 +1,6 @@
-# Image loading and saving (PNG through libpng, JPEG through libjpeg, TGA by hand), resizing, atlas
-# packing and bitmap sequences. Windows builds find static libpng, zlib and libjpeg-turbo in
-# CMAKE_PREFIX_PATH (the dependency cache built by scripts/setup.sh).
+# Image decoding and encoding (PNG through libpng, JPEG through libjpeg, TGA by hand) and resizing.
+# Windows builds find static libpng, zlib and libjpeg-turbo in CMAKE_PREFIX_PATH (the dependency
+# cache built by scripts/setup.sh).
 if(ORVEK_WIN32)
   # The cross toolchain searches only below its find roots: make the dependency cache one of them.
   list(APPEND CMAKE_FIND_ROOT_PATH ${CMAKE_PREFIX_PATH})
@@ -15,13 +15,8 @@ find_path(STB_IMAGE_INCLUDE_DIR stb_image.h PATHS /usr/include/stb NO_DEFAULT_PA
 set_source_files_properties(${PROJECT_SOURCE_DIR}/image/png_plain_decoder.cpp PROPERTIES INCLUDE_DIRECTORIES
                             ${STB_IMAGE_INCLUDE_DIR} COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-fno-inline-functions-called-once;-fno-ipa-cp-clone>")
 target_sources(orvek_engine PRIVATE
-  ${PROJECT_SOURCE_DIR}/image/atlas_packer.cpp
-  ${PROJECT_SOURCE_DIR}/image/bitmap_sequence.cpp
-  ${PROJECT_SOURCE_DIR}/image/bms_file.cpp
-  ${PROJECT_SOURCE_DIR}/image/image_http.cpp
   ${PROJECT_SOURCE_DIR}/image/image_loader.cpp
   ${PROJECT_SOURCE_DIR}/image/image_resize.cpp
-  ${PROJECT_SOURCE_DIR}/image/image_source.cpp
   ${PROJECT_SOURCE_DIR}/image/jpeg_codec.cpp
   ${PROJECT_SOURCE_DIR}/image/png_codec.cpp
   ${PROJECT_SOURCE_DIR}/image/png_plain_decoder.cpp

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "core/hot_reload.h"
 #include "input/events.h"
 #include "input/input_lifecycle.h"
 
@@ -15,6 +16,8 @@ namespace {
 constexpr int32_t kMouseDevice = 2;  // word 7 of wheel and button events
 constexpr size_t kDropPathSize = 512;
 constexpr size_t kDropPointSize = 32;
+constexpr uintptr_t kVirtualKeyF9 = 0x78;
+constexpr uintptr_t kKeyWasDown = 1u << 30;  // bit 30 of a key message: a repeat of a held key
 
 char g_drop_path[kDropPathSize];
 char g_drop_point[kDropPointSize];
@@ -121,6 +124,8 @@ ovMessageResult OVI_HandleWindowMessage(uint32_t message, uintptr_t wparam, intp
         case OV_WM_CLOSE:
             return Close();
         case OV_WM_KEYDOWN:
+            // F9 reloads the program library in developer mode (the key still reaches the program).
+            if (wparam == kVirtualKeyF9 && (static_cast<uintptr_t>(lparam) & kKeyWasDown) == 0) OVI_RequestHotReload();
             PostKey(OV_EVENT_KEY_DOWN, wparam);
             return Handled(0);
         case OV_WM_KEYUP:

@@ -67,12 +67,6 @@ void RefreshTemplateColors() {
 
 }  // namespace
 
-void OVI_BatcherRefreshReadyTexture() {
-    const bool ready = batcher.locked && batcher.states_valid && batcher.primitive_kind == OV_PRIMITIVE_TRIANGLES &&
-                       batcher.bound_texture[0] && draw_state.alpha > 0.0f;
-    batcher.ready_texture = ready ? batcher.bound_texture[0] : &batcher;
-}
-
 uint32_t OVI_PackColor(float red, float green, float blue, float alpha, bool bgra) {
     uint32_t r = ChannelByte(red), g = ChannelByte(green), b = ChannelByte(blue), a = ChannelByte(alpha);
     return bgra ? (a << 24 | r << 16 | g << 8 | b) : (a << 24 | b << 16 | g << 8 | r);
@@ -192,6 +186,8 @@ void OVI_BatcherFlush() {
     ++stats.bitmap_batches;
     ++stats.dynamic_draw_calls;
     VertexBufferImp* buffer = batcher.ring[batcher.ring_index];
+    // A flush changes no state, primitive or binding: sprites may go on into the next buffer.
+    void* const ready_texture = batcher.ready_texture;
     UnlockRing();
     OVI_BatcherApplyShader();
     int32_t pending = batcher.pending;
@@ -205,7 +201,13 @@ void OVI_BatcherFlush() {
     }
     batcher.ring_index = (batcher.ring_index + 1) % kRingBuffers;
     batcher.pending = 0;
-    LockRing();
+    ++stats.dynamic_buffer_locks;
+    batcher.locked = static_cast<ovVertex*>(renderer->LockVertexBuffer(batcher.ring[batcher.ring_index]));
+    if (ready_texture != &batcher && batcher.locked) {
+        batcher.ready_texture = ready_texture;
+    } else {
+        OVI_BatcherRefreshReadyTexture();
+    }
 }
 
 void OVI_BatcherApplyStates() {

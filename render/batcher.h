@@ -104,7 +104,12 @@ inline void OVI_BatcherInvalidateStates() {
 }
 // Recomputes the sprite fast path after the lock, the states, the primitive, the stage-0 binding or
 // the drawing alpha changed.
-void OVI_BatcherRefreshReadyTexture();
+inline void OVI_BatcherRefreshReadyTexture() {
+    ovDrawBatcher& b = ovBatcher;
+    const bool ready = b.locked && b.states_valid && b.primitive_kind == OV_PRIMITIVE_TRIANGLES && b.bound_texture[0] &&
+                       ovCurrentDrawState.alpha > 0.0f;
+    b.ready_texture = ready ? b.bound_texture[0] : &ovBatcher;
+}
 // The common case of a sprite: states applied, quads pending and the same texture bound. Then the
 // caller may write four vertices straight into the ring buffer and commit them; otherwise (null)
 // it goes through OVI_BatcherAddQuad, which takes the slow path with the same result. A null

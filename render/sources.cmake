@@ -10,3 +10,4 @@ target_sources(orvek_engine PRIVATE
 
 # Renderer back ends in subfolders (the engine's own list only looks one folder deep).
 include(${PROJECT_SOURCE_DIR}/render/d3d9/sources.cmake)
+include(${PROJECT_SOURCE_DIR}/render/gl/sources.cmake)

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "core/api_slots.h"
 #include "core/core.h"
@@ -15,11 +14,6 @@
 
 namespace {
 
-struct TargetPair {
-    ovBitmap* color;
-    ovBitmap* depth;
-};
-
 struct RenderState {
     bool set;
     bool bool_value;
@@ -27,15 +21,15 @@ struct RenderState {
     float float_value;
 };
 
-float world_stack[kTransformStackSize][16];
-float view_stack[kTransformStackSize][16];
-float projection_stack[kTransformStackSize][16];
-float world_view[16];
-bool world_view_valid = false;
-int32_t scissor_stack[kScissorStackSize][4];
-std::vector<TargetPair> target_stack = {{nullptr, nullptr}};
-TargetPair current_target = {nullptr, nullptr};
-float saved_zoom = 1.0f;
+// The tops start at 0 like the rest of the zeroed engine state until start-up empties them.
+ovRenderStacks StartingStacks() {
+    ovRenderStacks start = {};
+    start.targets = {{nullptr, nullptr}};
+    start.saved_zoom = 1.0f;
+    return start;
+}
+
+ovRenderStacks stacks = StartingStacks();
 RenderState render_states[kRenderStateCount];
 
 RendererImplementation* Renderer() { return ovCore.renderer; }
@@ -43,25 +37,62 @@ bool RendererReady() { return ovCore.renderer && ovCore.renderer_ready && ovCore
 
 void CopyMatrix(float* out, const float* in) { std::memcpy(out, in, 16 * sizeof(float)); }
 
-void RecomputeWorldView() {
-    world_view_valid = false;
-    int32_t world = ovCore.world_stack_index, view = ovCore.view_stack_index;
-    if (world >= 0 && view >= 0) {
-        OVI_MultiplyMatrix(view_stack[view], world_stack[world], world_view);
-    } else if (world >= 0) {
-        CopyMatrix(world_view, world_stack[world]);
-    } else if (view >= 0) {
-        CopyMatrix(world_view, view_stack[view]);
-    } else {
-        OVI_IdentityMatrix(world_view);
+// The top entry, or null when the stack is empty.
+const float* TopOf(const ovTransformStack& stack) { return stack.top >= 0 ? stack.entries[stack.top] : nullptr; }
+
+// The entry a push fills, or null after the "full" popup (full_text takes the stack size). Pending
+// geometry is flushed before the caller fills the entry and raises the top.
+float* EntryToPush(ovTransformStack& stack, const char* full_text) {
+    if (stack.top >= kTransformStackSize - 1) {
+        ov->ShowPopup(OV_LOG_WARNING, full_text, kTransformStackSize);
+        return nullptr;
     }
-    world_view_valid = true;
+    OVI_BatcherFlush();
+    return stack.entries[stack.top + 1];
+}
+
+// Lowers the top after a flush; on an empty stack shows the popup instead and returns false.
+bool PopEntry(ovTransformStack& stack, const char* empty_text) {
+    if (stack.top < 0) {
+        ov->ShowPopup(OV_LOG_WARNING, empty_text);
+        return false;
+    }
+    OVI_BatcherFlush();
+    --stack.top;
+    return true;
+}
+
+// Copies the top entry out; an empty stack gives the identity.
+float* CopyTopOrIdentity(const ovTransformStack& stack, float* out_matrix) {
+    if (!out_matrix) return out_matrix;
+    if (const float* top = TopOf(stack)) {
+        CopyMatrix(out_matrix, top);
+    } else {
+        OVI_IdentityMatrix(out_matrix);
+    }
+    return out_matrix;
+}
+
+void RecomputeWorldView() {
+    stacks.world_view_valid = false;
+    const float* world = TopOf(stacks.world);
+    const float* view = TopOf(stacks.view);
+    if (world && view) {
+        OVI_MultiplyMatrix(view, world, stacks.world_view);
+    } else if (world) {
+        CopyMatrix(stacks.world_view, world);
+    } else if (view) {
+        CopyMatrix(stacks.world_view, view);
+    } else {
+        OVI_IdentityMatrix(stacks.world_view);
+    }
+    stacks.world_view_valid = true;
 }
 
 void TargetSize(int32_t* width, int32_t* height) {
-    if (current_target.color) {
-        *width = current_target.color->hardware.texture_width;
-        *height = current_target.color->hardware.texture_height;
+    if (stacks.current_target.color) {
+        *width = stacks.current_target.color->hardware.texture_width;
+        *height = stacks.current_target.color->hardware.texture_height;
     } else {
         *width = ovCore.screen.native_width;
         *height = ovCore.screen.native_height;
@@ -98,7 +129,7 @@ void ProgramToScreen(int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
 }
 
 void ApplyScissorTop() {
-    const int32_t* r = scissor_stack[ovCore.scissor_stack_index];
+    const int32_t* r = stacks.scissor[stacks.scissor_top];
     int32_t width = r[2] - r[0], height = r[3] - r[1];
     if (width > 0 && height > 0) OV_SetScissorRectangle(r[0], r[1], width, height);
 }
@@ -176,127 +207,90 @@ void OVI_DefaultProjection(float* out) {
     OVI_MultiplyMatrix(depth, ortho, out);
 }
 
-const float* OVI_WorldViewMatrix() {
-    if (!world_view_valid) RecomputeWorldView();
-    return world_view;
+ovRenderStacks& OVI_RenderStacks() { return stacks; }
+
+void OVI_ResetStackTops() {
+    stacks.world.top = -1;
+    stacks.view.top = -1;
+    stacks.projection.top = -1;
+    stacks.scissor_top = -1;
+    stacks.target_depth = 0;
 }
 
-const float* OVI_ProjectionMatrix() {
-    return ovCore.projection_stack_index >= 0 ? projection_stack[ovCore.projection_stack_index] : nullptr;
+const float* OVI_WorldViewMatrix() {
+    if (!stacks.world_view_valid) RecomputeWorldView();
+    return stacks.world_view;
 }
+
+const float* OVI_ProjectionMatrix() { return TopOf(stacks.projection); }
 
 // ---- World, view and projection ------------------------------------------------------------------
 
 void OV_CALL OV_PushTransform(const float* matrix) {
-    int32_t& top = ovCore.world_stack_index;
-    if (top >= kTransformStackSize - 1) {
-        ov->ShowPopup(OV_LOG_WARNING, "World Transform stack is full (max size %d). Not pushing transform.",
-                      kTransformStackSize);
-        return;
-    }
-    OVI_BatcherFlush();
-    float* entry = world_stack[top + 1];
+    ovTransformStack& world = stacks.world;
+    float* entry = EntryToPush(world, "World Transform stack is full (max size %d). Not pushing transform.");
+    if (!entry) return;
     if (!matrix) {
         OVI_IdentityMatrix(entry);
-    } else if (top >= 0) {
-        OVI_MultiplyMatrix(world_stack[top], matrix, entry);
+    } else if (const float* top = TopOf(world)) {
+        OVI_MultiplyMatrix(top, matrix, entry);
     } else {
         CopyMatrix(entry, matrix);
     }
-    ++top;
+    ++world.top;
     RecomputeWorldView();
 }
 
 void OV_CALL OV_PopTransform(void) {
-    int32_t& top = ovCore.world_stack_index;
-    if (top < 0) {
-        ov->ShowPopup(OV_LOG_WARNING, "Calling OV_PopTransform() too many times! Check your code!");
-        return;
-    }
-    OVI_BatcherFlush();
-    --top;
-    if (top < 0) OVI_IdentityMatrix(world_stack[0]);
+    ovTransformStack& world = stacks.world;
+    if (!PopEntry(world, "Calling OV_PopTransform() too many times! Check your code!")) return;
+    if (world.top < 0) OVI_IdentityMatrix(world.entries[0]);
     RecomputeWorldView();
 }
 
-float* OV_CALL OV_GetTransform(float* out_matrix) {
-    if (!out_matrix) return out_matrix;
-    if (ovCore.world_stack_index >= 0) {
-        CopyMatrix(out_matrix, world_stack[ovCore.world_stack_index]);
-    } else {
-        OVI_IdentityMatrix(out_matrix);
-    }
-    return out_matrix;
-}
+float* OV_CALL OV_GetTransform(float* out_matrix) { return CopyTopOrIdentity(stacks.world, out_matrix); }
 
 void OV_CALL OV_PushViewTransform(const float* matrix) {
-    int32_t& top = ovCore.view_stack_index;
-    if (top >= kTransformStackSize - 1) {
-        ov->ShowPopup(OV_LOG_WARNING, "View Transform stack is full (max size %d). Not pushing transform.",
-                      kTransformStackSize);
-        return;
-    }
-    OVI_BatcherFlush();
+    ovTransformStack& view = stacks.view;
+    float* entry = EntryToPush(view, "View Transform stack is full (max size %d). Not pushing transform.");
+    if (!entry) return;
     if (matrix) {
-        CopyMatrix(view_stack[top + 1], matrix);
+        CopyMatrix(entry, matrix);
     } else {
-        OVI_IdentityMatrix(view_stack[top + 1]);
+        OVI_IdentityMatrix(entry);
     }
-    ++top;
+    ++view.top;
     RecomputeWorldView();
 }
 
 void OV_CALL OV_PopViewTransform(void) {
-    int32_t& top = ovCore.view_stack_index;
-    if (top < 0) {
-        ov->ShowPopup(OV_LOG_WARNING, "Calling OV_PopViewTransform() too many times! Check your code!");
-        return;
-    }
-    OVI_BatcherFlush();
-    --top;
+    if (!PopEntry(stacks.view, "Calling OV_PopViewTransform() too many times! Check your code!")) return;
     RecomputeWorldView();
 }
 
-float* OV_CALL OV_GetViewTransform(float* out_matrix) {
-    if (!out_matrix) return out_matrix;
-    if (ovCore.view_stack_index >= 0) {
-        CopyMatrix(out_matrix, view_stack[ovCore.view_stack_index]);
-    } else {
-        OVI_IdentityMatrix(out_matrix);
-    }
-    return out_matrix;
-}
+float* OV_CALL OV_GetViewTransform(float* out_matrix) { return CopyTopOrIdentity(stacks.view, out_matrix); }
 
 void OV_CALL OV_PushProjectionTransform(const float* matrix) {
-    int32_t& top = ovCore.projection_stack_index;
-    if (top >= kTransformStackSize - 1) {
-        ov->ShowPopup(OV_LOG_WARNING, "Projection Transform stack is full (max size %d). Not pushing transform.",
-                      kTransformStackSize);
-        return;
-    }
-    OVI_BatcherFlush();
+    ovTransformStack& projection = stacks.projection;
+    float* entry =
+        EntryToPush(projection, "Projection Transform stack is full (max size %d). Not pushing transform.");
+    if (!entry) return;
     if (matrix) {
-        CopyMatrix(projection_stack[top + 1], matrix);
+        CopyMatrix(entry, matrix);
     } else {
-        OVI_DefaultProjection(projection_stack[top + 1]);
+        OVI_DefaultProjection(entry);
     }
-    ++top;
+    ++projection.top;
 }
 
 void OV_CALL OV_PopProjectionTransform(void) {
-    int32_t& top = ovCore.projection_stack_index;
-    if (top < 0) {
-        ov->ShowPopup(OV_LOG_WARNING, "Calling OV_PopProjectionTransform() too many times. Check your code.");
-        return;
-    }
-    OVI_BatcherFlush();
-    --top;
+    PopEntry(stacks.projection, "Calling OV_PopProjectionTransform() too many times. Check your code.");
 }
 
 float* OV_CALL OV_GetProjectionTransform(float* out_matrix) {
     if (!out_matrix) return out_matrix;
-    if (ovCore.projection_stack_index >= 0) {
-        CopyMatrix(out_matrix, projection_stack[ovCore.projection_stack_index]);
+    if (const float* top = TopOf(stacks.projection)) {
+        CopyMatrix(out_matrix, top);
     } else {
         OVI_DefaultProjection(out_matrix);
     }
@@ -310,7 +304,8 @@ void OV_CALL OV_SetProjectionParameters(float near_plane, float depth, float far
     ovCore.projection_near = near_plane;
     ovCore.projection_value = depth;
     ovCore.projection_far = far_plane;
-    if (ovCore.projection_stack_index >= 0) OVI_DefaultProjection(projection_stack[ovCore.projection_stack_index]);
+    ovTransformStack& projection = stacks.projection;
+    if (projection.top >= 0) OVI_DefaultProjection(projection.entries[projection.top]);
 }
 
 // ---- Scissor -------------------------------------------------------------------------------------
@@ -319,9 +314,9 @@ bool OV_CALL OV_SetScissorRectangle(int32_t x, int32_t y, int32_t width, int32_t
     if (width <= 0 || height <= 0) return false;
     OVI_BatcherFlush();
     int32_t limit_width, limit_height;
-    if (current_target.color) {
-        limit_width = current_target.color->width;
-        limit_height = current_target.color->height;
+    if (stacks.current_target.color) {
+        limit_width = stacks.current_target.color->width;
+        limit_height = stacks.current_target.color->height;
     } else {
         ProgramToScreen(&x, &y, &width, &height);
         limit_width = ovCore.screen.native_width;
@@ -340,7 +335,7 @@ bool OV_CALL OV_SetScissorRectangle(int32_t x, int32_t y, int32_t width, int32_t
 void OV_CALL OV_ResetScissorRectangle(void) { DisableScissor(); }
 
 void OV_CALL OV_PushScissorRectangle(int32_t x, int32_t y, int32_t width, int32_t height) {
-    int32_t& top = ovCore.scissor_stack_index;
+    int32_t& top = stacks.scissor_top;
     if (top > kScissorStackSize - 2) {
         ov->ShowPopup(OV_LOG_ERROR,
                       "OV_PushScissorRectangle: scissor rectangle stack overflow (%d): make sure each push operation "
@@ -350,19 +345,19 @@ void OV_CALL OV_PushScissorRectangle(int32_t x, int32_t y, int32_t width, int32_
     }
     int32_t r[4] = {x, y, x + width, y + height};
     if (top >= 0) {
-        const int32_t* previous = scissor_stack[top];
+        const int32_t* previous = stacks.scissor[top];
         if (previous[0] > r[0]) r[0] = previous[0];
         if (previous[1] > r[1]) r[1] = previous[1];
         if (previous[2] < r[2]) r[2] = previous[2];
         if (previous[3] < r[3]) r[3] = previous[3];
     }
     ++top;
-    std::memcpy(scissor_stack[top], r, sizeof r);
+    std::memcpy(stacks.scissor[top], r, sizeof r);
     ApplyScissorTop();
 }
 
 void OV_CALL OV_PopScissorRectangle(void) {
-    int32_t& top = ovCore.scissor_stack_index;
+    int32_t& top = stacks.scissor_top;
     --top;
     if (top < -1) {
         ov->ShowPopup(OV_LOG_ERROR,
@@ -381,7 +376,7 @@ void OV_CALL OV_PopScissorRectangle(void) {
 
 bool OVI_SetRenderTargets(ovBitmap* color, ovBitmap* depth) {
     if ((color && !IsColorTarget(color)) || (depth && !IsDepthTarget(depth))) return false;
-    if (color == current_target.color && depth == current_target.depth) return true;
+    if (color == stacks.current_target.color && depth == stacks.current_target.depth) return true;
     OVI_BatcherFlush();
     bool result = true;
     if (RendererReady()) {
@@ -391,24 +386,24 @@ bool OVI_SetRenderTargets(ovBitmap* color, ovBitmap* depth) {
         Renderer()->SetViewport(0, 0, width, height, 0.0f, 1.0f);
     }
     // Targets draw in their own pixels: the overlay zoom applies to the frame buffer only.
-    if (!current_target.color && color) {
-        saved_zoom = ovCore.overlay_zoom;
+    if (!stacks.current_target.color && color) {
+        stacks.saved_zoom = ovCore.overlay_zoom;
         ovCore.overlay_zoom = 1.0f;
-    } else if (current_target.color && !color) {
-        ovCore.overlay_zoom = saved_zoom;
+    } else if (stacks.current_target.color && !color) {
+        ovCore.overlay_zoom = stacks.saved_zoom;
     }
-    current_target = {color, depth};
+    stacks.current_target = {color, depth};
     return result;
 }
 
-ovBitmap* OVI_CurrentColorTarget() { return current_target.color; }
-ovBitmap* OVI_CurrentDepthTarget() { return current_target.depth; }
+ovBitmap* OVI_CurrentColorTarget() { return stacks.current_target.color; }
+ovBitmap* OVI_CurrentDepthTarget() { return stacks.current_target.depth; }
 void OVI_BindFrameBuffer() { OVI_SetRenderTargets(nullptr, nullptr); }
 
 void OV_CALL OV_PushRenderTargetEx(ovBitmap* color, ovBitmap* depth) {
     OVI_SetRenderTargets(color, depth);
-    target_stack.push_back({color, depth});
-    ovCore.render_target_depth = static_cast<int32_t>(target_stack.size()) - 1;
+    stacks.targets.push_back({color, depth});
+    stacks.target_depth = static_cast<int32_t>(stacks.targets.size()) - 1;
     float projection[16];
     OVI_DefaultProjection(projection);
     OV_PushProjectionTransform(projection);
@@ -418,24 +413,24 @@ void OV_CALL OV_PushRenderTargetEx(ovBitmap* color, ovBitmap* depth) {
 void OV_CALL OV_PushRenderTarget(ovBitmap* color) { OV_PushRenderTargetEx(color, nullptr); }
 
 void OV_CALL OV_PopRenderTarget(void) {
-    if (target_stack.size() < 2) {
+    if (stacks.targets.size() < 2) {
         ov->ShowPopup(OV_LOG_WARNING,
                       "PopRenderTarget: Render Target Stack is empty! You're calling PopRenderTarget() too many "
                       "times. The amount of PushRenderTarget and PopRenderTarget calls during a render frame needs "
                       "to be the same.");
     } else {
         OVI_BatcherFlush();
-        const TargetPair& below = target_stack[target_stack.size() - 2];
+        const ovRenderTargetPair& below = stacks.targets[stacks.targets.size() - 2];
         OVI_SetRenderTargets(below.color, below.depth);
-        target_stack.pop_back();
-        ovCore.render_target_depth = static_cast<int32_t>(target_stack.size()) - 1;
+        stacks.targets.pop_back();
+        stacks.target_depth = static_cast<int32_t>(stacks.targets.size()) - 1;
     }
     OV_PopTransform();
     OV_PopProjectionTransform();
 }
 
 ovBitmap* OV_CALL OV_GetRenderTarget(void) {
-    return target_stack.size() < 2 ? nullptr : target_stack.back().color;
+    return stacks.targets.size() < 2 ? nullptr : stacks.targets.back().color;
 }
 
 void OV_CALL OV_SetBitmapSubRectangle(ovBitmap* bitmap, int32_t x, int32_t y, int32_t width, int32_t height) {

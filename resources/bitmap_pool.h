@@ -17,5 +17,5 @@ void OVI_ForgetBitmapName(ovBitmap* bitmap);
 
 // Empties the upload, release and font queues (pool reset).
 void OVI_ResetUploadQueues();
-// Frees a sequence's frames and atlas (image/bitmap_sequence.cpp).
+// Frees a sequence's frames and atlas (resources/bitmap_sequence.cpp).
 void OVI_FreeBitmapFramesAndAtlas(ovBitmap* bitmap);

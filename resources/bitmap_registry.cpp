@@ -7,7 +7,7 @@
 
 #include "core/api_slots.h"
 #include "core/core.h"
-#include "image/bitmap_sequence.h"
+#include "resources/bitmap_sequence.h"
 #include "image/image_loader.h"
 #include "net/http.h"
 #include "render/batcher.h"
@@ -16,6 +16,7 @@
 #include "resources/bitmap_pool.h"
 #include "resources/bitmap_registry.h"
 #include "resources/bitmap_services.h"
+#include "resources/bitmap_source.h"
 #include "resources/upload_queue.h"
 #include "threads/threads.h"
 #include "resources/bitmap_flags.h"

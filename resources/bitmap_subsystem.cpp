@@ -22,6 +22,9 @@ void SendRenderTargetLost(ovBitmap* bitmap) {
 
 void OVI_CreateImageLoader() { OVI_GetImageLoader(); }
 
+// The codecs ask here, not the renderer, so that image/ stays free of the engine's drawing.
+int32_t OVI_PixelByteOrder() { return ovCore.renderer ? ovCore.renderer->GetPixelByteOrder() : 0; }
+
 void OVI_ReportRenderTargetsLost() {
     for (int32_t i = 0; i < OVI_BitmapPoolUsed(); ++i) {
         ovBitmap* bitmap = OVI_BitmapPoolRecord(i);

@@ -9,7 +9,7 @@
 
 #include "core/api_slots.h"
 #include "core/core.h"
-#include "image/bitmap_sequence.h"
+#include "resources/bitmap_sequence.h"
 #include "render/renderer.h"
 #include "resources/bitmap_pool.h"
 #include "resources/bitmap_registry.h"

@@ -23,6 +23,8 @@ apt_packages=(
   # peers of the benchmarks, checkers of generated code, fixtures for tests
   libphysfs-dev libpugixml-dev libstb-dev libspng-dev glslang-tools bison fonts-dejavu-core sox vorbis-tools imagemagick curl
   libegl-dev libegl-mesa0
+  # the native runtime: SDL2 window, input and sound, OpenGL
+  libsdl2-dev libgl-dev
   # Windows cross builds: i686 (the product) and x86_64 (run by the tests under 64-bit Wine)
   g++-mingw-w64-i686 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
   # fetching and building Debian source packages

@@ -20,3 +20,14 @@ if(ORVEK_WIN32)
   set_tests_properties(e2e.audio_program_capture PROPERTIES TIMEOUT 180 LABELS e2e RUN_SERIAL TRUE
     ENVIRONMENT "ORVEK_WINEPREFIX=${ORVEK_WINEPREFIX}")
 endif()
+
+# The same check on the native runtime: the mixer's output through an SDL audio device, captured by
+# SDL's "disk" driver.
+if(ORVEK_SDL)
+  add_test(NAME e2e.audio_program_capture_sdl
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/programs/audio_capture/check_capture.py --sdl-disk
+            ${run_game} --program $<TARGET_FILE:test_prog_audio_tone> --res ${audio_res} --exit 0
+            --expect "SoundImplementation initialized." --expect "audio-prog: done")
+  # Runs alone: real-time mixing starves when the machine is loaded.
+  set_tests_properties(e2e.audio_program_capture_sdl PROPERTIES TIMEOUT 120 LABELS e2e RUN_SERIAL TRUE)
+endif()

@@ -1,9 +1,10 @@
 # Audio end to end.
 
 # Without a sound device the engine says so and runs silent; the program's sound calls still work.
-# (An ALSA configuration that cannot be read leaves Wine's DirectSound without a device.)
+# (An ALSA configuration that cannot be read leaves Wine's DirectSound without a device; SDL's
+# audio gets no driver at all.)
 orvek_e2e(audio_without_device --program $<TARGET_FILE:test_prog_audio_tone> --exit 0
-  --env ALSA_CONFIG_PATH=/nonexistent/asound.conf
+  --env ALSA_CONFIG_PATH=/nonexistent/asound.conf --env SDL_AUDIODRIVER=none
   --expect "SoundImplementation Library: 'si_tarn.dll'"
   --expect "No Sound Implementation available."
   --expect "audio-prog: sounds tone music"

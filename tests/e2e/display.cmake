@@ -32,3 +32,14 @@ if(ORVEK_WIN32)
     --absent "reference count"
     -- ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/pictures_check.py reinit {game}/shot.png)
 endif()
+
+# The display change on the native runtime: the SDL window is resized, the GL context stays, and
+# the frame after the change still shows the program's rectangle.
+if(ORVEK_GL)
+  orvek_e2e(display_reinit_gl --program $<TARGET_FILE:test_prog_display_reinit>
+    --res ${CMAKE_CURRENT_LIST_DIR}/display_res_d3d9 --exit 0
+    --wine ${CMAKE_CURRENT_LIST_DIR}/with_xvfb.sh --env ORVEK_RENDERER=gl --env ORVEK_SCREENSHOT=shot.png
+    ${display_before} ${display_after}
+    --expect "Screenshot 640x480 saved to 'shot.png'."
+    -- ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/pictures_check.py reinit {game}/shot.png)
+endif()

@@ -8,6 +8,13 @@ if(ORVEK_WIN32)
     ENVIRONMENT "ORVEK_WINEPREFIX=${ORVEK_WINEPREFIX}")
 endif()
 
+# The same table of cases against the native runtime's SDL window.
+if(ORVEK_SDL)
+  add_test(NAME e2e.input_xdotool_sdl COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/input_xdotool.py
+    --engine $<TARGET_FILE:orvek> --program $<TARGET_FILE:test_prog_input_record>)
+  set_tests_properties(e2e.input_xdotool_sdl PROPERTIES TIMEOUT 120 LABELS e2e RUN_SERIAL TRUE)
+endif()
+
 # The unit tests under Wine open the real "Edit Value" dialog, so their executable carries the
 # engine's resources too.
 if(ORVEK_WIN32)

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Drives the real engine window with real X input and checks what the program received.
 
-    input_xdotool.py --engine ORVEK_EXE --wine WRAPPER --program PROG_DLL [--timeout SECONDS]
+    input_xdotool.py --engine ORVEK_EXE [--wine WRAPPER] --program PROG_DLL [--timeout SECONDS]
 
-Starts a private Xvfb, runs the engine on a game folder holding the recording test program
+Without --wine the engine is the native runtime and the window is its SDL window: the same table of
+cases must hold for both. Starts a private Xvfb, runs the engine on a game folder holding the recording test program
 (tests/programs/input_record) with the automation switch, finds the engine's window with xdotool
 (by its X class, the executable's name) and sends key presses, typed characters, mouse moves,
 clicks, the wheel and two close requests. After each action it waits for the program's log lines
@@ -83,10 +84,10 @@ def xdotool(*arguments, env):
                           text=True, timeout=30)
 
 
-def find_window(env, timeout):
+def find_window(env, timeout, window_class="orvek.exe"):
     deadline = time.time() + timeout
     while time.time() < deadline:
-        result = xdotool("search", "--onlyvisible", "--class", "orvek.exe", env=env)
+        result = xdotool("search", "--onlyvisible", "--class", window_class, env=env)
         windows = result.stdout.split()
         if windows:
             return windows[0]
@@ -97,7 +98,7 @@ def find_window(env, timeout):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--engine", required=True)
-    parser.add_argument("--wine", required=True)
+    parser.add_argument("--wine")
     parser.add_argument("--program", required=True)
     parser.add_argument("--timeout", type=float, default=30)
     args = parser.parse_args()
@@ -111,11 +112,13 @@ def main():
     try:
         shutil.copy2(args.engine, os.path.join(game, os.path.basename(args.engine)))
         shutil.copy2(args.program, os.path.join(game, "prog.dll"))
-        engine = Engine([args.wine, os.path.join(game, os.path.basename(args.engine))], game, env)
+        executable = os.path.join(game, os.path.basename(args.engine))
+        engine = Engine([args.wine, executable] if args.wine else [executable], game, env)
         if engine.wait_for([r"ready"], 0, 120):
             failures.append("the program never started")
             return report(engine, failures)
-        window = find_window(env, args.timeout)
+        window_class = os.path.basename(args.engine)
+        window = find_window(env, args.timeout, window_class)
         if not window:
             failures.append("no engine window found")
             return report(engine, failures)
@@ -134,9 +137,22 @@ def main():
             r"char 105", r"key down 73 changed 1 state 3 then 2", r"key up 73 changed 1 state 0 then 0"])
         step("escape", lambda: xdotool("key", "--window", w, "Escape", env=env), [
             r"char 27", r"key down 27 changed 1 state 3 then 2", r"key up 27 changed 1 state 0 then 0"])
-        step("held key", lambda: (xdotool("keydown", "--window", w, "F2", env=env),
-                                  time.sleep(0.3), xdotool("keydown", "--window", w, "F2", env=env),
-                                  time.sleep(0.3), xdotool("keyup", "--window", w, "F2", env=env)), [
+        def hold_key():
+            if args.wine:
+                xdotool("keydown", "--window", w, "F2", env=env)
+                time.sleep(0.3)
+                xdotool("keydown", "--window", w, "F2", env=env)
+                time.sleep(0.3)
+                xdotool("keyup", "--window", w, "F2", env=env)
+            else:
+                # SDL drops a second press sent to its window; the X server's own repeat of a key
+                # held down on the focused window is what a player produces anyway.
+                xdotool("windowfocus", "--sync", w, env=env)
+                xdotool("keydown", "F2", env=env)
+                time.sleep(0.9)
+                xdotool("keyup", "F2", env=env)
+
+        step("held key", hold_key, [
             r"key down 113 changed 1 state 3 then 2", r"key down 113 changed 0 state 2 then 2",
             r"key up 113 changed 1 state 0 then 0"])
         # The mouse: client coordinates are program coordinates without autoscaling.
@@ -157,7 +173,7 @@ def main():
         # Close: refused first (the window stays and input still arrives), accepted second.
         step("refused close", lambda: xdotool("key", "--window", w, "alt+F4", env=env), [r"close refused"])
         time.sleep(0.5)
-        if engine.process.poll() is not None or not find_window(env, 5):
+        if engine.process.poll() is not None or not find_window(env, 5, window_class):
             failures.append("the window closed although the program refused")
         step("input after refusal", lambda: xdotool("key", "--window", w, "x", env=env), [
             r"key down 88 changed 1 state 3 then 2"])

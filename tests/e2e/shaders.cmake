@@ -51,3 +51,22 @@ else()
     --expect "shader-prog: shaders/solid.xml found, fill index -1, world_view_proj index -1, user kind 'solid fill'"
     --expect "shader-prog: shutdown")
 endif()
+
+# OpenGL on the native runtime, on a virtual display: the solid and tinted shaders are translated
+# from OVSL to GLSL 1.20, the coded one comes from its ready-made files under shaders/GLSL21/, and
+# all draw the constant's colour (the tinted one through the vertex colour). The sampled shader
+# compiles too; with no texture bound it samples black, not the white of a quad drawn without it.
+if(ORVEK_GL)
+  orvek_e2e(shaders_gl --program $<TARGET_FILE:test_prog_shader_ovsl> --res ${shaders_res} --exit 0
+    --wine ${CMAKE_CURRENT_SOURCE_DIR}/with_xvfb.sh --env ORVEK_RENDERER=gl
+    --expect "shader-prog: shaders/solid.xml found, fill index 0, world_view_proj index 0, user kind 'solid fill'"
+    --expect "shader-prog: shaders/coded.xml found, fill index 0, world_view_proj index 0, user kind 'coded fill'"
+    --expect "shader-prog: shaders/solid.xml centre pixel 33 99 ff"
+    --expect "shader-prog: shaders/solid.xml corner pixel 00 00 00"
+    --expect "shader-prog: shaders/coded.xml centre pixel 33 99 ff"
+    --expect "shader-prog: shaders/sampled.xml centre pixel 00 00 00"
+    --expect "shader-prog: shaders/tinted.xml centre pixel 33 99 00"
+    --expect "shader-prog: shutdown"
+    --absent "Failed to translate" --absent "Failed to compile" --absent "Failed to link"
+    --absent "Failed to load shader")
+endif()

@@ -170,8 +170,8 @@ TEST_F(DisplayTest, OrientationAndOverride) {
     OVI_ApplyOrientationAndParameterOverride();
     EXPECT_TRUE(Logged("Important parameter is 0: width=0 height=0 override=0. Forcing override.")) << AllLines();
     EXPECT_TRUE(Logged("Parameters after override: width=1024 height=768 override=0."));
-    EXPECT_EQ(ovCore.orientation, OV_ORIENTATION_PORTRAIT);
-    EXPECT_EQ(ovCore.allowed_orientation_mask, 3);
+    EXPECT_EQ(ovDisplay.orientation, OV_ORIENTATION_PORTRAIT);
+    EXPECT_EQ(ovDisplay.allowed_orientation_mask, 3);
     EXPECT_EQ(ovCore.screen.native_width, 1024);
     EXPECT_EQ(ovCore.screen.native_orientation, OV_ORIENTATION_LANDSCAPE_LEFT);
     EXPECT_TRUE(Logged("Program orientation: PORTRAIT."));
@@ -185,7 +185,7 @@ TEST_F(DisplayTest, OrientationAndOverride) {
     descriptor_.parameters.width = 720;
     descriptor_.parameters.height = 1280;
     OVI_ApplyOrientationAndParameterOverride();
-    EXPECT_EQ(ovCore.orientation, OV_ORIENTATION_LANDSCAPE_RIGHT);
+    EXPECT_EQ(ovDisplay.orientation, OV_ORIENTATION_LANDSCAPE_RIGHT);
     EXPECT_EQ(ovCore.screen.native_width, 720);
     EXPECT_EQ(ovCore.screen.native_orientation, OV_ORIENTATION_PORTRAIT);
 }
@@ -314,7 +314,9 @@ TEST_F(DisplayTest, FailedQuickChangeRestartsRendererAndWindow) {
     std::vector<ovEventWord> types;
     for (const auto& event : received) {
         types.push_back(event.word[0]);
-        if (event.word[0] == OV_EVENT_RENDER_TARGET_LOST) EXPECT_EQ(event.word[1], reinterpret_cast<ovEventWord>(target));
+        if (event.word[0] == OV_EVENT_RENDER_TARGET_LOST) {
+            EXPECT_EQ(event.word[1], reinterpret_cast<ovEventWord>(target));
+        }
     }
     EXPECT_EQ(types, (std::vector<ovEventWord>{OV_EVENT_REINITIALIZATION, OV_EVENT_RENDER_TARGET_LOST,
                                                OV_EVENT_REINITIALIZATION, OV_EVENT_RENDER_TARGET_LOST,

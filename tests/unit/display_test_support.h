@@ -9,6 +9,7 @@
 
 #include "config/config.h"
 #include "core/display.h"
+#include "display/display.h"
 #include "input_fixture.h"
 #include "log_capture.h"
 #include "render/recording_renderer.h"
@@ -99,9 +100,6 @@ protected:
         ovCore.autoscale_scale_y = saved_core_.autoscale_scale_y;
         ovCore.autoscale_inverse_x = saved_core_.autoscale_inverse_x;
         ovCore.autoscale_inverse_y = saved_core_.autoscale_inverse_y;
-        ovCore.orientation = saved_core_.orientation;
-        ovCore.target_orientation = saved_core_.target_orientation;
-        ovCore.allowed_orientation_mask = saved_core_.allowed_orientation_mask;
         ovCore.window = saved_core_.window;
         ovCore.context = saved_core_.context;
         ovConfig.supported_resolutions = saved_config_.supported_resolutions;
@@ -148,7 +146,6 @@ private:
         float overlay_zoom, zoom_offset_x, zoom_offset_y;
         float autoscale_offset_x, autoscale_offset_y, autoscale_scale_x, autoscale_scale_y;
         float autoscale_inverse_x, autoscale_inverse_y;
-        int32_t orientation, target_orientation, allowed_orientation_mask;
         void* window;
         ovEngineContext context;
         SavedCore& operator=(const ovCoreState& core) {
@@ -170,9 +167,6 @@ private:
             autoscale_scale_y = core.autoscale_scale_y;
             autoscale_inverse_x = core.autoscale_inverse_x;
             autoscale_inverse_y = core.autoscale_inverse_y;
-            orientation = core.orientation;
-            target_orientation = core.target_orientation;
-            allowed_orientation_mask = core.allowed_orientation_mask;
             window = core.window;
             context = core.context;
             return *this;

@@ -55,7 +55,7 @@ TEST_F(StacksFixture, WorldPushMultipliesViewAndProjectionDoNot) {
         OV_PopViewTransform();
         OV_PopProjectionTransform();
     }
-    EXPECT_EQ(ovCore.world_stack_index, -1);
+    EXPECT_EQ(OVI_RenderStacks().world.top, -1);
     EXPECT_FLOAT_EQ(OV_GetTransform(out)[0], 1.0f);
     OV_PopTransform();
     OV_PopViewTransform();
@@ -63,11 +63,11 @@ TEST_F(StacksFixture, WorldPushMultipliesViewAndProjectionDoNot) {
     EXPECT_TRUE(Logged("Calling OV_PopTransform() too many times! Check your code!"));
     EXPECT_TRUE(Logged("Calling OV_PopViewTransform() too many times! Check your code!"));
     EXPECT_TRUE(Logged("Calling OV_PopProjectionTransform() too many times. Check your code."));
-    EXPECT_EQ(ovCore.world_stack_index, -1);
+    EXPECT_EQ(OVI_RenderStacks().world.top, -1);
 
     for (int i = 0; i < 33; ++i) OV_PushTransform(nullptr);
     EXPECT_TRUE(Logged("World Transform stack is full (max size 32). Not pushing transform."));
-    EXPECT_EQ(ovCore.world_stack_index, 31);
+    EXPECT_EQ(OVI_RenderStacks().world.top, 31);
     for (int i = 0; i < 32; ++i) OV_PopTransform();
 }
 
@@ -110,7 +110,7 @@ TEST_F(StacksFixture, ScissorStackIntersectsAndPopsToEmpty) {
     EXPECT_EQ(renderer.scissor_disables, 1);
     OV_PopScissorRectangle();
     EXPECT_TRUE(Logged("OV_PopScissorRectangle: too many pop operations called!"));
-    EXPECT_EQ(ovCore.scissor_stack_index, -1);
+    EXPECT_EQ(OVI_RenderStacks().scissor_top, -1);
     // Negative origins are cut at the screen edge.
     EXPECT_TRUE(OV_SetScissorRectangle(-10, -20, 2000, 100));
     EXPECT_EQ(renderer.scissor_calls.back(), (std::vector<int32_t>{0, 0, 800, 80}));
@@ -122,21 +122,21 @@ TEST_F(StacksFixture, RenderTargetPushAndPopSaveAndRestoreTheZoom) {
     target.bitmap.type = OV_BITMAP_RENDER_TARGET;
     target.bitmap.flags = OV_BITMAP_FLAG_RENDER_TARGET;
     ovCore.overlay_zoom = 2.0f;
-    int32_t depth = ovCore.render_target_depth;
+    int32_t depth = OVI_RenderStacks().target_depth;
     OV_PushRenderTarget(&target.bitmap);
     EXPECT_EQ(renderer.color_target, &target.bitmap);
     EXPECT_EQ(OV_GetRenderTarget(), &target.bitmap);
     EXPECT_EQ(ovCore.overlay_zoom, 1.0f);
     EXPECT_EQ(renderer.viewports.back(), std::make_pair(128, 32));  // the texture size
-    EXPECT_EQ(ovCore.render_target_depth, depth + 1);
-    EXPECT_EQ(ovCore.world_stack_index, 0);
-    EXPECT_EQ(ovCore.projection_stack_index, 0);
+    EXPECT_EQ(OVI_RenderStacks().target_depth, depth + 1);
+    EXPECT_EQ(OVI_RenderStacks().world.top, 0);
+    EXPECT_EQ(OVI_RenderStacks().projection.top, 0);
     OV_PopRenderTarget();
     EXPECT_EQ(renderer.color_target, nullptr);
     EXPECT_EQ(OV_GetRenderTarget(), nullptr);
     EXPECT_EQ(ovCore.overlay_zoom, 2.0f);
-    EXPECT_EQ(ovCore.render_target_depth, depth);
-    EXPECT_EQ(ovCore.world_stack_index, -1);
+    EXPECT_EQ(OVI_RenderStacks().target_depth, depth);
+    EXPECT_EQ(OVI_RenderStacks().world.top, -1);
     OV_PopRenderTarget();
     EXPECT_TRUE(Logged("PopRenderTarget: Render Target Stack is empty!"));
     // A plain bitmap is no target: nothing changes but the stack stays balanced.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <string>
 #include <utility>
@@ -60,6 +61,7 @@ public:
         Current() = nullptr;
     }
     int Count(const std::vector<Report>& reports, const std::string& part) const {
+        std::lock_guard<std::mutex> hold(Lock());
         int count = 0;
         for (const Report& report : reports) count += report.text.find(part) != std::string::npos;
         return count;
@@ -67,6 +69,7 @@ public:
     int Logged(const std::string& part) const { return Count(logs, part); }
     int Popups(const std::string& part) const { return Count(popups, part); }
     void Clear() {
+        std::lock_guard<std::mutex> hold(Lock());
         logs.clear();
         popups.clear();
     }
@@ -79,6 +82,15 @@ private:
         static Recorder* current = nullptr;
         return current;
     }
+    // Engine threads log too (delayed service answers, loaders): records are added under one lock.
+    static std::mutex& Lock() {
+        static std::mutex lock;
+        return lock;
+    }
+    static void Add(std::vector<Report>& reports, int32_t level, std::string text) {
+        std::lock_guard<std::mutex> hold(Lock());
+        reports.push_back({level, std::move(text)});
+    }
     static std::string Format(const char* format, va_list arguments) {
         char buffer[4096];
         vsnprintf(buffer, sizeof buffer, format, arguments);
@@ -87,21 +99,21 @@ private:
     static int OV_CALL Log(const char* format, ...) {
         va_list arguments;
         va_start(arguments, format);
-        Current()->logs.push_back({OV_LOG_INFO, Format(format, arguments)});
+        Add(Current()->logs, OV_LOG_INFO, Format(format, arguments));
         va_end(arguments);
         return 0;
     }
     static int OV_CALL LogLevel(int32_t level, const char* format, ...) {
         va_list arguments;
         va_start(arguments, format);
-        Current()->logs.push_back({level, Format(format, arguments)});
+        Add(Current()->logs, level, Format(format, arguments));
         va_end(arguments);
         return 0;
     }
     static int OV_CALL ShowPopup(int32_t level, const char* format, ...) {
         va_list arguments;
         va_start(arguments, format);
-        Current()->popups.push_back({level, Format(format, arguments)});
+        Add(Current()->popups, level, Format(format, arguments));
         va_end(arguments);
         return 0;
     }

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "image/bitmap_sequence.h"
+#include "resources/bitmap_sequence.h"
 
 namespace {
 

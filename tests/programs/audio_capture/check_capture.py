@@ -9,7 +9,10 @@ Frequencies come from zero crossings, levels from RMS over 50 ms windows. Wine's
 null device faster than real time, so the check looks at the order and shape of the segments, not
 at their lengths.
 
-    check_capture.py COMMAND...
+    check_capture.py [--sdl-disk] COMMAND...
+
+--sdl-disk captures the native runtime instead: SDL's "disk" audio driver writes what the device
+played to the file, in the format the engine opened it with (16-bit stereo at 44100 Hz).
 """
 import array
 import math
@@ -121,7 +124,11 @@ def main():
                    'pcm.!default { type plug; slave { pcm { type file; slave.pcm "null"; file "%s"; format "raw" }\n'
                    '  format S16_LE; rate %d; channels 2 } }\n' % (capture, RATE))
     env = dict(os.environ, ALSA_CONFIG_PATH=config, ORVEK_AUDIO_CAPTURE=capture)
-    result = subprocess.run(sys.argv[1:], env=env)
+    command = sys.argv[1:]
+    if command[:1] == ["--sdl-disk"]:
+        command = command[1:]
+        env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=capture)
+    result = subprocess.run(command, env=env)
     if result.returncode != 0:
         print("the player failed (exit %d)" % result.returncode, file=sys.stderr)
         return 1

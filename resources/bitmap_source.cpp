@@ -1,12 +1,14 @@
 // Finding and loading a bitmap's source: extension probing, URLs, sequences and numbered images,
 // then the manifest entry that may give another drawing size and pad mode.
+#include "resources/bitmap_source.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/core.h"
 #include "fs/fs.h"
-#include "image/bitmap_sequence.h"
+#include "resources/bitmap_sequence.h"
 #include "image/image_loader.h"
 #include "resources/bitmap_services.h"
 

@@ -7,6 +7,7 @@
 #include "core/core.h"
 #include "image/image_loader.h"
 #include "net/http.h"
+#include "resources/bitmap_source.h"
 
 namespace {
 

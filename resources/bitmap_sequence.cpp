@@ -1,6 +1,6 @@
 // Bitmap sequences: frame selection, repeated-frame removal, numbered source images, and the
 // conversion of numbered images into a sequence file on the first load of a ".bms" name.
-#include "image/bitmap_sequence.h"
+#include "resources/bitmap_sequence.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "fs/fs.h"
 #include "image/image_loader.h"
 #include "resources/bitmap_services.h"
+#include "resources/bitmap_source.h"
 #include "resources/upload_queue.h"
 #include "resources/bitmap_flags.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "image/bitmap_sequence.h"
+#include "resources/bitmap_sequence.h"
 #include "resources/bitmap_registry.h"
 #include "resources/bitmap_flags.h"
 

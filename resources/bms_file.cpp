@@ -7,7 +7,7 @@
 
 #include "core/core.h"
 #include "system/system.h"
-#include "image/bitmap_sequence.h"
+#include "resources/bitmap_sequence.h"
 #include "image/image_loader.h"
 #include "resources/bitmap_registry.h"
 #include "resources/bitmap_flags.h"

@@ -1,0 +1,205 @@
+#include "core/hot_reload.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/core.h"
+#include "core/program_host.h"
+#include "system/system.h"
+#include "threads/threads.h"
+
+namespace {
+
+constexpr uint32_t kPollMilliseconds = 500;
+
+struct ovLibraryStamp {
+    bool known = false;
+    std::filesystem::file_time_type time;
+    uintmax_t size = 0;
+
+    bool operator==(const ovLibraryStamp& other) const {
+        return known == other.known && time == other.time && size == other.size;
+    }
+};
+
+// The record of a reloaded program: engine memory, so that it outlives every library.
+ovProgramDescriptor g_reloaded;
+ovLibraryStamp g_loaded;     // the file the running program came from
+ovLibraryStamp g_candidate;  // a change seen at the last poll, loaded once it holds still
+uint32_t g_last_poll = 0;
+bool g_polled = false;
+bool g_requested = false;
+int g_copies = 0;
+std::string g_copy;          // the temporary copy the running program was loaded from
+
+ovLibraryStamp Stamp() {
+    ovLibraryStamp stamp;
+    std::error_code error;
+    stamp.time = std::filesystem::last_write_time(kProgramLibrary, error);
+    if (error) return stamp;
+    stamp.size = std::filesystem::file_size(kProgramLibrary, error);
+    stamp.known = !error;
+    return stamp;
+}
+
+// Copies the library to a name of its own, so that the build can overwrite prog.dll while the
+// copy is loaded (Windows locks a loaded file) and the loader never hands back the old image.
+std::string CopyLibrary() {
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error) folder = ".";
+    char name[96];
+    snprintf(name, sizeof name, "orvek-prog-%u-%d.dll", static_cast<unsigned>(sys::Milliseconds()), ++g_copies);
+    std::filesystem::path copy = folder / name;
+    std::filesystem::copy_file(kProgramLibrary, copy, std::filesystem::copy_options::overwrite_existing, error);
+    if (error) {
+        ov->LogLevel(OV_LOG_ERROR, "Hot reload: unable to copy '%s' to '%s': %s", kProgramLibrary,
+                     copy.string().c_str(), error.message().c_str());
+        return std::string();
+    }
+    return copy.string();
+}
+
+void RemoveCopy(const std::string& path) {
+    if (path.empty()) return;
+    std::error_code error;
+    std::filesystem::remove(path, error);
+}
+
+// The new library's descriptor, or null with a log line.
+ovProgramDescriptor* Describe(void* library) {
+    auto get_program_interface = reinterpret_cast<ovGetProgramInterfaceFunction>(
+        sys::FindSymbol(library, "OV_GetProgramInterface"));
+    if (get_program_interface) {
+        memset(&g_reloaded, 0, sizeof g_reloaded);
+        if (get_program_interface(&g_reloaded, OV_INTERFACE_VERSION)) return &g_reloaded;
+        ov->LogLevel(OV_LOG_ERROR, "Hot reload: the new program library could not create its program.");
+        return nullptr;
+    }
+    auto get_interface = reinterpret_cast<ovGetInterfaceFunction>(sys::FindSymbol(library, "OV_GetInterface"));
+    ovProgramDescriptor* descriptor = get_interface ? get_interface() : nullptr;
+    if (!descriptor) ov->LogLevel(OV_LOG_ERROR, "Hot reload: the new program library has no program interface.");
+    return descriptor;
+}
+
+}  // namespace
+
+// A POSIX system keeps a loaded file's image after its name is gone; Windows keeps the copy locked
+// until the next reload frees it.
+void ForgetCopyAfterLoad(const std::string& copy) {
+#ifdef _WIN32
+    RemoveCopy(g_copy);
+    g_copy = copy;
+#else
+    RemoveCopy(copy);
+#endif
+}
+
+void* OVI_OpenProgramLibrary() {
+    if (!ovCore.developer_mode) return sys::OpenLibrary(kProgramLibrary);
+    std::error_code error;
+    if (!std::filesystem::exists(kProgramLibrary, error)) return sys::OpenLibrary(kProgramLibrary);
+    g_loaded = g_candidate = Stamp();
+    g_polled = true;
+    g_last_poll = sys::Milliseconds();
+    std::string copy = CopyLibrary();
+    void* library = copy.empty() ? nullptr : sys::OpenLibrary(copy.c_str());
+    if (!library) {
+        RemoveCopy(copy);
+        return sys::OpenLibrary(kProgramLibrary);
+    }
+    ForgetCopyAfterLoad(copy);
+    return library;
+}
+
+bool OVI_HotReloadProgram(const char* reason) {
+    if (!ovCore.program || ovCore.fallback_descriptor_in_use || !ovCore.program_library) return false;
+    // Program threads run the old library's code: it cannot go while they live.
+    if (OVI_LiveThreadCount() > 0) {
+        ov->LogLevel(OV_LOG_WARNING, "Hot reload postponed: %d program threads still running.", OVI_LiveThreadCount());
+        return false;
+    }
+    ov->LogLevel(OV_LOG_SYSTEM, "Reloading program library (%s)...", reason);
+    ovLibraryStamp stamp = Stamp();
+    std::string copy = CopyLibrary();
+    if (copy.empty()) return false;
+    void* library = sys::OpenLibrary(copy.c_str());
+    if (!library) {
+        ov->LogLevel(OV_LOG_ERROR, "Hot reload: unable to load the new program library; the old one keeps running.");
+        RemoveCopy(copy);
+        return false;
+    }
+    if (!sys::FindSymbol(library, "OV_GetProgramInterface") && !sys::FindSymbol(library, "OV_GetInterface")) {
+        ov->LogLevel(OV_LOG_ERROR, "Hot reload: the new program library has no program interface; the old one keeps running.");
+        sys::CloseLibrary(library);
+        RemoveCopy(copy);
+        return false;
+    }
+
+    if (ovCore.program_initialised && ovCore.program->shutdown) ovCore.program->shutdown();
+    ovCore.program_initialised = false;
+    ovProgramDescriptor running = *ovCore.program;  // merged settings and the old callbacks
+    ovProgramDescriptor* descriptor = Describe(library);
+    if (descriptor && descriptor->interface_version != OV_INTERFACE_VERSION) {
+        ov->LogLevel(OV_LOG_ERROR, "Hot reload: the new program library uses interface %d instead of %d.",
+                     static_cast<int>(descriptor->interface_version), OV_INTERFACE_VERSION);
+        descriptor = nullptr;
+    }
+    if (!descriptor) {
+        // The old program starts again from its own library.
+        *ovCore.program = running;
+        sys::CloseLibrary(library);
+        RemoveCopy(copy);
+        g_loaded = stamp;
+        ov->LogLevel(OV_LOG_WARNING, "Hot reload failed: the old program library is initialised again.");
+        return false;
+    }
+    // The engine's settings stay; the program brings its own version and callbacks.
+    OVI_MergeDescriptorRecords(&running, descriptor);
+    descriptor->ov = ov;
+    ovCore.program = descriptor;
+    ovCore.active_descriptor = descriptor;
+    sys::CloseLibrary(ovCore.program_library);
+    ovCore.program_library = library;
+    ForgetCopyAfterLoad(copy);
+    g_loaded = stamp;
+    g_candidate = stamp;
+    ov->LogLevel(OV_LOG_SYSTEM, "Program library reloaded.");
+    return true;  // the frame initialises the program again
+}
+
+void OVI_RequestHotReload() {
+    if (ovCore.developer_mode) g_requested = true;
+}
+
+void OVI_HotReloadPoll() {
+    if (!ovCore.developer_mode || !ovCore.program || ovCore.fallback_descriptor_in_use) return;
+    if (g_requested) {
+        g_requested = false;
+        OVI_HotReloadProgram("F9");
+        return;
+    }
+    uint32_t now = sys::Milliseconds();
+    if (g_polled && now - g_last_poll < kPollMilliseconds) return;
+    g_last_poll = now;
+    ovLibraryStamp stamp = Stamp();
+    if (!g_polled) {
+        g_polled = true;
+        g_loaded = g_candidate = stamp;
+        return;
+    }
+    if (!stamp.known || stamp == g_loaded) {
+        g_candidate = stamp;
+        return;
+    }
+    // A file still being written changes between two polls: wait until it holds still.
+    if (!(stamp == g_candidate)) {
+        g_candidate = stamp;
+        return;
+    }
+    OVI_HotReloadProgram("library file changed");
+    g_loaded = stamp;  // a failed reload waits for the next change
+}
