@@ -15,7 +15,6 @@
 #include <cstring>
 #include <utility>
 
-#include "core/core.h"
 #include "image/image_loader.h"
 #include "resources/bitmap_flags.h"
 
