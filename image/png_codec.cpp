@@ -1,4 +1,7 @@
-// PNG through libpng: decoding from memory into 32-bit pixels, and writing 8-bit RGBA files.
+// PNG decoding from memory into 32-bit pixels, and writing 8-bit RGBA files. Plain files (8-bit
+// samples or a palette, no interlacing, no gamma to apply, a clean chunk layout) decode in one pass
+// through stb_image's whole-buffer decoder; everything else, and anything it refuses, goes through
+// libpng. Both give the same pixels for the files the fast path takes.
 #include <png.h>
 
 #include <csetjmp>
@@ -8,6 +11,7 @@
 
 #include "core/core.h"
 #include "image/image_loader.h"
+#include "image/png_plain_decoder.h"
 #include "resources/bitmap_flags.h"
 
 namespace {
@@ -160,6 +164,10 @@ bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* v
         ov->LogLevel(OV_LOG_WARNING, "PNG ERROR: Image '%s' load failed.", static_cast<const char*>(name));
         return false;
     }
+    if (OVI_DecodePlainPng(bitmap, data, size)) {
+        g_last_largest_allocation = OVI_LastPlainPngLargestAllocation();
+        return true;
+    }
     PngError error = {{0}, {0}, name, 0};
     png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &error, QuietError, QuietWarning, &error,
                                                LimitedMalloc, LimitedFree);
@@ -193,6 +201,11 @@ bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* v
     png_set_user_limits(png, 65535, 65535);
     png_set_chunk_cache_max(png, 128);
     png_set_chunk_malloc_max(png, png_alloc_size_t{1} << 20);
+#if defined(PNG_SET_OPTION_SUPPORTED) && defined(PNG_IGNORE_ADLER32)
+    // Every chunk's CRC is checked; the image data's own checksum is not, as in the one-pass decoder,
+    // so both decoders take and refuse the same files (and neither pays for the sum).
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);

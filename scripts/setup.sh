@@ -21,7 +21,7 @@ apt_packages=(
   clang libclang-rt-14-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libogg-dev libvorbis-dev
   # peers of the benchmarks, checkers of generated code, fixtures for tests
-  libphysfs-dev libpugixml-dev glslang-tools bison fonts-dejavu-core sox vorbis-tools imagemagick curl
+  libphysfs-dev libpugixml-dev libstb-dev libspng-dev glslang-tools bison fonts-dejavu-core sox vorbis-tools imagemagick curl
   libegl-dev libegl-mesa0
   # the native runtime: SDL2 window, input and sound, OpenGL
   libsdl2-dev libgl-dev

@@ -4,6 +4,9 @@
 
 #include <zlib.h>
 
+#include "image/png_plain_decoder.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -281,6 +284,71 @@ TEST_F(BitmapTest, HugeDeclaredSizesAndAncillaryChunksAreRefusedBeforeAllocating
         // A failure carries libpng's own words.
         EXPECT_EQ(Logged("PNG ERROR: libpng: unexpected end of data ('hostile.png')."), !chunk.loads) << AllLines();
         free(bitmap.pixels);
+    }
+}
+
+// The one-pass decoder takes only files on which libpng would give the same pixels silently; the
+// rest fall through to libpng. A palette index past the file's entries is black, as in libpng;
+// a bad CRC, extra image data, a gamma to correct or an unknown critical chunk go to libpng.
+TEST_F(BitmapTest, OnePassDecoderTakesOnlyPlainFiles) {
+    auto png_of = [](const std::vector<uint8_t>& header, const std::vector<std::pair<const char*, std::vector<uint8_t>>>& chunks) {
+        std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+        AppendChunk(&png, "IHDR", header, 13);
+        for (const auto& chunk : chunks) AppendChunk(&png, chunk.first, chunk.second, static_cast<uint32_t>(chunk.second.size()));
+        AppendChunk(&png, "IEND", {}, 0);
+        return png;
+    };
+    const std::vector<uint8_t> palette_header = {0, 0, 0, 3, 0, 0, 0, 1, 8, 3, 0, 0, 0};
+    const std::vector<uint8_t> grey_header = {0, 0, 0, 1, 0, 0, 0, 1, 8, 0, 0, 0, 0};
+    const std::vector<uint8_t> row = Deflated({0, 0, 1, 5});
+    std::vector<uint8_t> padded_row = {0, 77};
+    padded_row.resize(size_t{1} << 20, 0);  // one row, then a megabyte more than the image holds
+    struct PlainCase {
+        const char* label;
+        std::vector<uint8_t> png;
+        bool one_pass, loads;
+        std::vector<uint8_t> pixels;  // RGBA
+    };
+    std::vector<PlainCase> cases = {
+        {"short palette", png_of(palette_header, {{"PLTE", {10, 20, 30, 40, 50, 60}}, {"IDAT", row}}), true, true,
+         {10, 20, 30, 255, 40, 50, 60, 255, 0, 0, 0, 255}},
+        {"neutral gamma", png_of(grey_header, {{"gAMA", {0, 0, 0xb1, 0x8f}}, {"IDAT", Deflated({0, 77})}}), true, true,
+         {77, 77, 77, 255}},
+        {"extra image data", png_of(grey_header, {{"IDAT", Deflated(padded_row)}}), false, true, {77, 77, 77, 255}},
+        {"linear gamma", png_of(grey_header, {{"gAMA", {0, 1, 0x86, 0xa0}}, {"IDAT", Deflated({0, 255})}}), false, true,
+         {255, 255, 255, 255}},
+        {"unknown critical chunk", png_of(grey_header, {{"ZZZZ", {1}}, {"IDAT", Deflated({0, 77})}}), false, false, {}},
+    };
+    PlainCase bad_crc = {"bad CRC", cases[0].png, false, false, {}};
+    bad_crc.png[bad_crc.png.size() - 13] ^= 1;  // the last byte of the IDAT CRC
+    cases.push_back(bad_crc);
+    for (const PlainCase& c : cases) {
+        ovBitmap one_pass{};
+        EXPECT_EQ(OVI_DecodePlainPng(&one_pass, c.png.data(), c.png.size()), c.one_pass) << c.label;
+        EXPECT_LE(OVI_LastPlainPngLargestAllocation(), size_t{64} << 10) << c.label;
+        free(one_pass.pixels);
+        Clear();
+        ovBitmap bitmap{};
+        ASSERT_EQ(OVI_DecodePng(&bitmap, c.png.data(), c.png.size(), "plain.png"), c.loads) << c.label << AllLines();
+        if (c.loads) {
+            ASSERT_EQ(static_cast<size_t>(bitmap.width) * bitmap.height * 4, c.pixels.size()) << c.label;
+            EXPECT_EQ(std::vector<uint8_t>(bitmap.pixels, bitmap.pixels + c.pixels.size()), c.pixels) << c.label;
+        }
+        free(bitmap.pixels);
+    }
+    // The fixtures of 8-bit samples and palettes take the one pass (the fixture test above compares
+    // their pixels); 16-bit samples, grey below 8 bits, interlacing and a gamma to correct do not.
+    const char* const one_pass_fixtures[] = {"grey8.png", "grey_alpha8.png", "rgb8.png", "rgba8.png", "palette1.png",
+                                             "palette2.png", "palette4.png", "palette8.png", "palette_trns.png",
+                                             "grey_trns.png", "rgb_trns.png", "rgb_gamma45.png"};
+    for (const DecodeCase& c : kCases) {
+        std::string file = c.file;
+        if (file.size() < 4 || file.compare(file.size() - 4, 4, ".png") != 0) continue;
+        std::vector<uint8_t> png = bitmap_test::ReadNativeFile(bitmap_test::FixtureFolder() + file);
+        bool expected = std::find(std::begin(one_pass_fixtures), std::end(one_pass_fixtures), file) != std::end(one_pass_fixtures);
+        ovBitmap one_pass{};
+        EXPECT_EQ(OVI_DecodePlainPng(&one_pass, png.data(), png.size()), expected) << file;
+        free(one_pass.pixels);
     }
 }
 
