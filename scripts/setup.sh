@@ -22,6 +22,7 @@ apt_packages=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libogg-dev libvorbis-dev
   # peers of the benchmarks, checkers of generated code, fixtures for tests
   libphysfs-dev libpugixml-dev libstb-dev libspng-dev glslang-tools bison fonts-dejavu-core sox vorbis-tools imagemagick curl
+  shared-mime-info iso-codes xkb-data  # real XML documents for the XML benchmark
   libegl-dev libegl-mesa0
   # the native runtime: SDL2 window, input and sound, OpenGL
   libsdl2-dev libgl-dev
