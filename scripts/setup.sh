@@ -10,7 +10,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${ORVEK_CACHE:-$HOME/.cache/orvek}
-stamp_version=6   # bump when the package list below changes
+stamp_version=7   # bump when the package list below changes
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -31,6 +31,8 @@ apt_packages=(
   wine wine32:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386
   wine64 libgl1-mesa-dri libglx-mesa0 libgl1
   xvfb xauth x11-utils xdotool
+  # user-mode emulation of 32-bit x86, for kernels that cannot execute 32-bit programs
+  qemu-user
 )
 
 ready_stamp="$cache/apt-ready-$stamp_version"
