@@ -3,7 +3,7 @@
 # Windows tests under Wine (end-to-end runs of orvek.exe included) and a ThreadSanitizer pass.
 # The 64-bit Windows build runs every test. The 32-bit build (the product) runs after it: every test
 # where the kernel executes 32-bit programs, otherwise its smoke set (label smoke32) under 32-bit
-# Wine through user-mode emulation, registered for that stage only (scripts/i386-emulation.sh).
+# Wine through user-mode emulation, for that stage's programs only (scripts/win32-stage.sh).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
