@@ -12,11 +12,25 @@ tree=$repo/build/win32
 emulation=$repo/scripts/i386-emulation.sh
 
 # A new prefix takes minutes under emulation: create it before the cases and their time limits.
+# Emulated, a program holds the Wine session open meanwhile, so that its service processes start once
+# rather than for every case (about a minute of processor time each).
 run_cases() {
-  local prefix_start=$(date +%s)
-  ORVEK_WINEPREFIX=$tree/wineprefix "$repo/tests/wine/wine-run.sh" "$tree/tests/programs/empty/idle.exe"
+  local prefix_start=$(date +%s) status=0 hold_pid= session=
+  export ORVEK_WINEPREFIX=$tree/wineprefix
+  "$repo/tests/wine/wine-run.sh" "$tree/tests/programs/empty/idle.exe"
   echo "-- Wine prefix ready after $(( $(date +%s) - prefix_start )) s"
-  ctest --test-dir "$tree" --output-on-failure -j "$ORVEK_WIN32_JOBS" "$@"
+  if [ "${ORVEK_HOLD_SESSION:-0}" = 1 ]; then
+    session=$(mktemp -u) && mkfifo "$session"
+    "$repo/tests/wine/wine-run.sh" "$tree/tests/programs/empty/hold.exe" <"$session" &
+    hold_pid=$!
+    exec 9>"$session"
+    rm -f "$session"
+  fi
+  local cases_start=$(date +%s)
+  ctest --test-dir "$tree" --output-on-failure -j "$ORVEK_WIN32_JOBS" "$@" || status=1
+  echo "-- cases took $(( $(date +%s) - cases_start )) s"
+  if [ -n "$hold_pid" ]; then exec 9>&-; wait "$hold_pid"; fi
+  return $status
 }
 
 if [ "${1:-}" = --cases ]; then shift; run_cases "$@"; exit; fi
@@ -29,7 +43,7 @@ if [ "${ORVEK_I386_EMULATION:-0}" != 1 ] && "$emulation" native; then
 else
   echo "== win32 smoke tests (under 32-bit Wine, emulated)"
   # Emulated Wine is CPU-bound: a few cases at a time.
-  ORVEK_WIN32_JOBS=${ORVEK_WIN32_JOBS:-3} "$emulation" run "$0" --cases -L smoke32 || status=1
+  ORVEK_WIN32_JOBS=${ORVEK_WIN32_JOBS:-3} ORVEK_HOLD_SESSION=1 "$emulation" run "$0" --cases -L smoke32 || status=1
 fi
 echo "-- win32 stage took $(( $(date +%s) - start )) s"
 exit $status
