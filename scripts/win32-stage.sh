@@ -11,21 +11,24 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 tree=$repo/build/win32
 emulation=$repo/scripts/i386-emulation.sh
 
-# A new prefix takes minutes under emulation: create it before the cases and their time limits.
-# Emulated, a program holds the Wine session open meanwhile, so that its service processes start once
-# rather than for every case (about a minute of processor time each).
+# A new prefix takes minutes under emulation: it is made before the cases and their time limits.
+# Emulated, a program also holds the Wine session open meanwhile, so that its service processes
+# start once rather than for every case (about a minute of processor time each).
 run_cases() {
-  local prefix_start=$(date +%s) status=0 hold_pid= session=
+  local prefix_start=$(date +%s) status=0 hold_pid= session= said=
   export ORVEK_WINEPREFIX=$tree/wineprefix
-  "$repo/tests/wine/wine-run.sh" "$tree/tests/programs/empty/idle.exe"
-  echo "-- Wine prefix ready after $(( $(date +%s) - prefix_start )) s"
   if [ "${ORVEK_HOLD_SESSION:-0}" = 1 ]; then
-    session=$(mktemp -u) && mkfifo "$session"
-    "$repo/tests/wine/wine-run.sh" "$tree/tests/programs/empty/hold.exe" <"$session" &
+    session=$(mktemp -u) && mkfifo "$session" && said=$(mktemp)
+    "$repo/tests/wine/wine-run.sh" "$tree/tests/programs/empty/hold.exe" <"$session" >"$said" &
     hold_pid=$!
     exec 9>"$session"
     rm -f "$session"
+    while ! grep -q ready "$said" && kill -0 "$hold_pid" 2>/dev/null; do sleep 2; done
+    rm -f "$said"
+  else
+    "$repo/tests/wine/wine-run.sh" "$tree/tests/programs/empty/idle.exe"
   fi
+  echo "-- Wine prefix and session ready after $(( $(date +%s) - prefix_start )) s"
   local cases_start=$(date +%s)
   ctest --test-dir "$tree" --output-on-failure -j "$ORVEK_WIN32_JOBS" "$@" || status=1
   echo "-- cases took $(( $(date +%s) - cases_start )) s"
