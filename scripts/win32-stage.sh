@@ -4,8 +4,7 @@
 # 32-bit Wine runs under user-mode emulation (scripts/i386-emulation.sh), for this stage's programs
 # only, and the smoke set (label smoke32) runs, with time limits fit for emulation.
 #   ORVEK_I386_EMULATION=1  emulate even where the kernel runs 32-bit programs (to measure the stage)
-#   ORVEK_WIN32_JOBS=N      cases at a time (default: 3 emulated, as many as processors otherwise;
-#                           the audio and input cases run alone)
+#   ORVEK_WIN32_JOBS=N      cases at a time (default: 1 emulated, as many as processors otherwise)
 set -uo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 tree=$repo/build/win32
@@ -45,8 +44,12 @@ if [ "${ORVEK_I386_EMULATION:-0}" != 1 ] && "$emulation" native; then
   ORVEK_WIN32_JOBS=${ORVEK_WIN32_JOBS:-$(nproc 2>/dev/null || echo 2)} run_cases || status=1
 else
   echo "== win32 smoke tests (under 32-bit Wine, emulated)"
-  # Emulated Wine is CPU-bound: a few cases at a time.
-  ORVEK_WIN32_JOBS=${ORVEK_WIN32_JOBS:-3} ORVEK_HOLD_SESSION=1 "$emulation" run "$0" --cases -L smoke32 || status=1
+  # One case at a time: with several, the emulated Wine desktop answers too late and window
+  # creation fails now and then.
+  # ORVEK_TIME_SCALE stretches the runners' waits and tells the sound check that the real-time
+  # mixing runs slow.
+  ORVEK_WIN32_JOBS=${ORVEK_WIN32_JOBS:-1} ORVEK_HOLD_SESSION=1 ORVEK_TIME_SCALE=6 \
+    "$emulation" run "$0" --cases -L smoke32 || status=1
 fi
 echo "-- win32 stage took $(( $(date +%s) - start )) s"
 exit $status
