@@ -58,6 +58,16 @@ static bool OV_CALL init(void) {
                 height > 0 && width == plain_text_width);
     }
 
+    /* A file served from a package (images/gem.png exists only inside data-core.pak). */
+    {
+        ovFileHandle* file = ov->OpenFile("images/gem.png", "r");
+        unsigned char signature[8] = {0};
+        int32_t read = file ? ov->ReadFile(signature, 8, file) : -1;
+        ov->Log("conv: package file read %d png %d", (int)read,
+                signature[1] == 'P' && signature[2] == 'N' && signature[3] == 'G');
+        if (file) ov->CloseFile(file);
+    }
+
     /* Sub-tables: a 332-byte record by value, pointers in and out. */
     score.points = 1234;
     ov->Leaderboards->SubmitScore(score, "daily"); /* no implementation here: only the stack must hold */
