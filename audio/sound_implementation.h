@@ -1,5 +1,6 @@
 // The boundary between the engine's sound front end (registry, channels, music) and a mixer.
-// The order of the virtual operations is fixed: it is the layout every implementation fills.
+// The order of the virtual operations is fixed: it is the layout every implementation fills, each
+// operation with the calling convention OV_METHOD.
 #pragma once
 
 #include <cstdint>
@@ -12,38 +13,38 @@ struct ovEngineContext;
 class SoundImplementation {
 public:
     virtual ~SoundImplementation() = default;
-    virtual const char* GetName() = 0;
-    virtual bool Initialize(ovEngineContext* context, const ovParameters* parameters) = 0;
-    virtual bool WindowChanged(ovEngineContext* context);
-    virtual void Shutdown() = 0;
-    virtual bool LoadSound(ovSound* sound, const char* file_name) = 0;
-    virtual void FreeSound(ovSound* sound) = 0;
-    virtual void SetMasterVolume(float volume) = 0;
-    virtual int32_t PlaySoundSimple(ovSound* sound, float volume, float pan, float pitch) = 0;
-    virtual int32_t PlaySound(ovSound* sound, float volume, float pan, float pitch, bool looping);
-    virtual void StopVoice(int32_t voice) = 0;
-    virtual void SetVoicePan(int32_t voice, float pan) = 0;
-    virtual void SetVoiceVolume(int32_t voice, float volume) = 0;
-    virtual void SetVoicePaused(int32_t voice, bool paused) = 0;
-    virtual void SetVoiceLooping(int32_t voice, bool looping) = 0;
-    virtual void SetVoicePitch(int32_t voice, float pitch) = 0;
-    virtual bool IsVoicePlaying(int32_t voice) = 0;
+    virtual const char* OV_METHOD GetName() = 0;
+    virtual bool OV_METHOD Initialize(ovEngineContext* context, const ovParameters* parameters) = 0;
+    virtual bool OV_METHOD WindowChanged(ovEngineContext* context);
+    virtual void OV_METHOD Shutdown() = 0;
+    virtual bool OV_METHOD LoadSound(ovSound* sound, const char* file_name) = 0;
+    virtual void OV_METHOD FreeSound(ovSound* sound) = 0;
+    virtual void OV_METHOD SetMasterVolume(float volume) = 0;
+    virtual int32_t OV_METHOD PlaySoundSimple(ovSound* sound, float volume, float pan, float pitch) = 0;
+    virtual int32_t OV_METHOD PlaySound(ovSound* sound, float volume, float pan, float pitch, bool looping);
+    virtual void OV_METHOD StopVoice(int32_t voice) = 0;
+    virtual void OV_METHOD SetVoicePan(int32_t voice, float pan) = 0;
+    virtual void OV_METHOD SetVoiceVolume(int32_t voice, float volume) = 0;
+    virtual void OV_METHOD SetVoicePaused(int32_t voice, bool paused) = 0;
+    virtual void OV_METHOD SetVoiceLooping(int32_t voice, bool looping) = 0;
+    virtual void OV_METHOD SetVoicePitch(int32_t voice, float pitch) = 0;
+    virtual bool OV_METHOD IsVoicePlaying(int32_t voice) = 0;
     // Retired operations keep their places so that the slots after them stay where they were.
-    virtual int32_t DeprecatedA(int32_t, int32_t, int32_t);
-    virtual void PlayMusic(ovSound* sound, float volume) = 0;
-    virtual void StopMusic() = 0;
-    virtual int32_t DeprecatedB(int32_t);
-    virtual int32_t DeprecatedC(int32_t, int32_t);
-    virtual int32_t DeprecatedD();
-    virtual int32_t DeprecatedE(int32_t, int32_t);
-    virtual int32_t DeprecatedF(int32_t);
-    virtual int32_t DeprecatedG(int32_t, int32_t, int32_t);
-    virtual int32_t DeprecatedH(int32_t, int32_t);
-    virtual void PauseMusic(bool paused) = 0;
-    virtual void SetMusicVolume(float volume) = 0;
-    virtual void SoundReserved(int32_t) = 0;  // never called; holds its place in the layout
-    virtual void FrameStarted() = 0;
-    virtual void FrameEnded() = 0;
+    virtual int32_t OV_METHOD DeprecatedA(int32_t, int32_t, int32_t);
+    virtual void OV_METHOD PlayMusic(ovSound* sound, float volume) = 0;
+    virtual void OV_METHOD StopMusic() = 0;
+    virtual int32_t OV_METHOD DeprecatedB(int32_t);
+    virtual int32_t OV_METHOD DeprecatedC(int32_t, int32_t);
+    virtual int32_t OV_METHOD DeprecatedD();
+    virtual int32_t OV_METHOD DeprecatedE(int32_t, int32_t);
+    virtual int32_t OV_METHOD DeprecatedF(int32_t);
+    virtual int32_t OV_METHOD DeprecatedG(int32_t, int32_t, int32_t);
+    virtual int32_t OV_METHOD DeprecatedH(int32_t, int32_t);
+    virtual void OV_METHOD PauseMusic(bool paused) = 0;
+    virtual void OV_METHOD SetMusicVolume(float volume) = 0;
+    virtual void OV_METHOD SoundReserved(int32_t) = 0;  // never called; holds its place in the layout
+    virtual void OV_METHOD FrameStarted() = 0;
+    virtual void OV_METHOD FrameEnded() = 0;
 };
 
 // The silent implementation: accepts every sound and plays none of them.

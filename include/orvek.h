@@ -32,7 +32,20 @@ extern "C" {
 #define OV_CALL
 #endif
 
-/* Marks the program's exported entry points. */
+/* Calling convention of the virtual operations of the engine's interface classes (renderer, sound
+ * and input back ends, extension modules, service implementations): on 32-bit x86 the object
+ * pointer travels in ECX and the called function removes the other arguments from the stack, the
+ * convention of C++ member functions on Windows. A module written in C that fills such a table of
+ * operations by hand gives its functions this convention (GCC and Clang accept it there). */
+#if defined(_WIN32) && !defined(_WIN64) && defined(_MSC_VER)
+#define OV_METHOD __thiscall
+#elif defined(_WIN32) && !defined(_WIN64) && (defined(__GNUC__) || defined(__clang__))
+#define OV_METHOD __attribute__((thiscall))
+#else
+#define OV_METHOD
+#endif
+
+/* Marks the program's exported entry points (they use OV_CALL as well). */
 #if defined(_WIN32)
 #define OV_PROGRAM_EXPORT __declspec(dllexport)
 #else

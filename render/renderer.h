@@ -1,6 +1,7 @@
 // The abstract renderer: the only way the engine reaches the graphics hardware. It is both an
 // interface and a small default implementation; the order of the virtual operations is part of the
-// interface (a renderer module built separately relies on it).
+// interface (a renderer module built separately relies on it), and so is each operation's calling
+// convention, OV_METHOD.
 #pragma once
 
 #include <cstdint>
@@ -36,66 +37,66 @@ struct IndexBufferImp {
 class RendererImplementation {
 public:
     virtual ~RendererImplementation();
-    virtual bool ReservedA();
-    virtual bool IsThreadSafe();
-    virtual int32_t GetMaximumTextureSize() = 0;
-    virtual bool IsReadyToDraw();
-    virtual const char* GetName() = 0;
-    virtual bool IsResolutionSupported(int32_t width, int32_t height) = 0;
-    virtual const char* GetSupportedResolutions() = 0;
-    virtual int32_t GetPixelByteOrder();
-    virtual bool UsesBgraVertexColors();
-    virtual bool ReservedB();
-    virtual bool Initialize(ovEngineAPI* api, ovEngineContext* context, ovParameters* parameters) = 0;
-    virtual bool ChangeDisplayMode(int32_t width, int32_t height, bool windowed);
-    virtual void Shutdown() = 0;
-    virtual void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height, float minimum_depth, float maximum_depth);
-    virtual void SetActive(bool active);
-    virtual bool SetRenderTargets(ovBitmap* color, ovBitmap* depth) = 0;
-    virtual bool CopyRenderTargetToBitmapPixels(ovBitmap* bitmap) = 0;
-    virtual bool CreateBitmapTexture(ovBitmap* bitmap) = 0;
-    virtual bool LoadBitmapTexture(ovBitmap* bitmap) = 0;
-    virtual void FreeBitmapTexture(ovBitmapHardwareData* hardware) = 0;
-    virtual int32_t GetShaderLanguage();
-    virtual bool RequiresPrecompiledShaders() = 0;
-    virtual ovShader* CreateDefaultShader();
-    virtual bool CreateShader(ovShader* shader, const char* const* code_buffers);
-    virtual void FreeShader(ovShader* shader);
-    virtual void SetShader(ovShader* shader);
-    virtual void BeginFrame(int32_t eye) = 0;
-    virtual void FrameStarted();
-    virtual void EndFrame();
-    virtual void Present() = 0;
-    virtual void Clear(float red, float green, float blue) = 0;
-    virtual void ClearDepth(float depth);
-    virtual bool SetScissorRectangle(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
-    virtual void DisableScissor() = 0;
-    virtual void SetBlendMode(int32_t mode) = 0;
-    virtual void SetTextureFiltering(int32_t stage, int32_t minification, int32_t magnification, int32_t mip) = 0;
-    virtual void SetTextureAddressing(int32_t stage, int32_t u, int32_t v, int32_t w) = 0;
-    virtual const char* HandleCommand(const char* category, const char* value);
-    virtual void ReservedC();
-    virtual void ReservedD();
-    virtual void SetDepthTest(bool enabled) = 0;
-    virtual void SetDepthFunction(int32_t function) = 0;
-    virtual void SetDepthWrite(bool enabled) = 0;
-    virtual void SetColorWrite(bool enabled) = 0;
-    virtual void SetCullMode(int32_t mode) = 0;
-    virtual void SetTexture(int32_t stage, void* texture) = 0;
-    virtual void DrawIndexedTriangles(VertexBufferImp* vertices, int32_t vertex_count, IndexBufferImp* indices, int32_t triangle_count);
-    virtual void DrawIndexedLines(VertexBufferImp* vertices, IndexBufferImp* indices, int32_t line_count);
-    virtual VertexBufferImp* CreateVertexBuffer(int32_t format, int32_t vertex_count, int32_t dynamic);
-    virtual void FreeVertexBuffer(VertexBufferImp* buffer);
-    virtual void* LockVertexBuffer(VertexBufferImp* buffer);
-    virtual void UnlockVertexBuffer(VertexBufferImp* buffer);
-    virtual void FillVertexBuffer(VertexBufferImp* buffer, const void* data);
-    virtual IndexBufferImp* CreateIndexBuffer(int32_t index_count, int32_t dynamic);
-    virtual void FreeIndexBuffer(IndexBufferImp* buffer);
-    virtual void* LockIndexBuffer(IndexBufferImp* buffer);
-    virtual void UnlockIndexBuffer(IndexBufferImp* buffer);
-    virtual void FillIndexBuffer(IndexBufferImp* buffer, const void* data);
-    virtual void GetPixelCenterOffset(float* x, float* y);
-    virtual void SetBitmapTextureRectangle(ovBitmap* bitmap, int32_t x, int32_t y, int32_t width, int32_t height);
+    virtual bool OV_METHOD ReservedA();
+    virtual bool OV_METHOD IsThreadSafe();
+    virtual int32_t OV_METHOD GetMaximumTextureSize() = 0;
+    virtual bool OV_METHOD IsReadyToDraw();
+    virtual const char* OV_METHOD GetName() = 0;
+    virtual bool OV_METHOD IsResolutionSupported(int32_t width, int32_t height) = 0;
+    virtual const char* OV_METHOD GetSupportedResolutions() = 0;
+    virtual int32_t OV_METHOD GetPixelByteOrder();
+    virtual bool OV_METHOD UsesBgraVertexColors();
+    virtual bool OV_METHOD ReservedB();
+    virtual bool OV_METHOD Initialize(ovEngineAPI* api, ovEngineContext* context, ovParameters* parameters) = 0;
+    virtual bool OV_METHOD ChangeDisplayMode(int32_t width, int32_t height, bool windowed);
+    virtual void OV_METHOD Shutdown() = 0;
+    virtual void OV_METHOD SetViewport(int32_t x, int32_t y, int32_t width, int32_t height, float minimum_depth, float maximum_depth);
+    virtual void OV_METHOD SetActive(bool active);
+    virtual bool OV_METHOD SetRenderTargets(ovBitmap* color, ovBitmap* depth) = 0;
+    virtual bool OV_METHOD CopyRenderTargetToBitmapPixels(ovBitmap* bitmap) = 0;
+    virtual bool OV_METHOD CreateBitmapTexture(ovBitmap* bitmap) = 0;
+    virtual bool OV_METHOD LoadBitmapTexture(ovBitmap* bitmap) = 0;
+    virtual void OV_METHOD FreeBitmapTexture(ovBitmapHardwareData* hardware) = 0;
+    virtual int32_t OV_METHOD GetShaderLanguage();
+    virtual bool OV_METHOD RequiresPrecompiledShaders() = 0;
+    virtual ovShader* OV_METHOD CreateDefaultShader();
+    virtual bool OV_METHOD CreateShader(ovShader* shader, const char* const* code_buffers);
+    virtual void OV_METHOD FreeShader(ovShader* shader);
+    virtual void OV_METHOD SetShader(ovShader* shader);
+    virtual void OV_METHOD BeginFrame(int32_t eye) = 0;
+    virtual void OV_METHOD FrameStarted();
+    virtual void OV_METHOD EndFrame();
+    virtual void OV_METHOD Present() = 0;
+    virtual void OV_METHOD Clear(float red, float green, float blue) = 0;
+    virtual void OV_METHOD ClearDepth(float depth);
+    virtual bool OV_METHOD SetScissorRectangle(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    virtual void OV_METHOD DisableScissor() = 0;
+    virtual void OV_METHOD SetBlendMode(int32_t mode) = 0;
+    virtual void OV_METHOD SetTextureFiltering(int32_t stage, int32_t minification, int32_t magnification, int32_t mip) = 0;
+    virtual void OV_METHOD SetTextureAddressing(int32_t stage, int32_t u, int32_t v, int32_t w) = 0;
+    virtual const char* OV_METHOD HandleCommand(const char* category, const char* value);
+    virtual void OV_METHOD ReservedC();
+    virtual void OV_METHOD ReservedD();
+    virtual void OV_METHOD SetDepthTest(bool enabled) = 0;
+    virtual void OV_METHOD SetDepthFunction(int32_t function) = 0;
+    virtual void OV_METHOD SetDepthWrite(bool enabled) = 0;
+    virtual void OV_METHOD SetColorWrite(bool enabled) = 0;
+    virtual void OV_METHOD SetCullMode(int32_t mode) = 0;
+    virtual void OV_METHOD SetTexture(int32_t stage, void* texture) = 0;
+    virtual void OV_METHOD DrawIndexedTriangles(VertexBufferImp* vertices, int32_t vertex_count, IndexBufferImp* indices, int32_t triangle_count);
+    virtual void OV_METHOD DrawIndexedLines(VertexBufferImp* vertices, IndexBufferImp* indices, int32_t line_count);
+    virtual VertexBufferImp* OV_METHOD CreateVertexBuffer(int32_t format, int32_t vertex_count, int32_t dynamic);
+    virtual void OV_METHOD FreeVertexBuffer(VertexBufferImp* buffer);
+    virtual void* OV_METHOD LockVertexBuffer(VertexBufferImp* buffer);
+    virtual void OV_METHOD UnlockVertexBuffer(VertexBufferImp* buffer);
+    virtual void OV_METHOD FillVertexBuffer(VertexBufferImp* buffer, const void* data);
+    virtual IndexBufferImp* OV_METHOD CreateIndexBuffer(int32_t index_count, int32_t dynamic);
+    virtual void OV_METHOD FreeIndexBuffer(IndexBufferImp* buffer);
+    virtual void* OV_METHOD LockIndexBuffer(IndexBufferImp* buffer);
+    virtual void OV_METHOD UnlockIndexBuffer(IndexBufferImp* buffer);
+    virtual void OV_METHOD FillIndexBuffer(IndexBufferImp* buffer, const void* data);
+    virtual void OV_METHOD GetPixelCenterOffset(float* x, float* y);
+    virtual void OV_METHOD SetBitmapTextureRectangle(ovBitmap* bitmap, int32_t x, int32_t y, int32_t width, int32_t height);
 };
 
 // The texture rectangle computation behind SetBitmapTextureRectangle, for a texture of the given

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Prepares a Debian 12 machine for the builds and the tests: apt packages, the i386 architecture
-# with 32-bit Wine and Mesa, 64-bit Wine and Mesa (for kernels that cannot run 32-bit programs), Xvfb,
-# the mingw-w64 cross compilers, and the Windows third-party libraries built from Debian's own source
-# packages into a cache outside the checkout.
+# with 32-bit Wine and Mesa, 64-bit Wine and Mesa (for kernels that cannot run 32-bit programs), qemu's
+# user-mode emulation (which runs 32-bit Wine on such kernels), Xvfb, the mingw-w64 cross compilers,
+# and the Windows third-party libraries built from Debian's own source packages into a cache outside
+# the checkout.
 #
 # Idempotent: every step checks first, so a second run on a ready machine takes seconds.
 # Needs root (or sudo) only when something is missing.
@@ -10,7 +11,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${ORVEK_CACHE:-$HOME/.cache/orvek}
-stamp_version=8   # bump when the package list below changes
+stamp_version=9   # bump when the package list below changes
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -34,6 +35,8 @@ apt_packages=(
   wine wine32:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386
   wine64 libgl1-mesa-dri libglx-mesa0 libgl1
   xvfb xauth x11-utils xdotool
+  # user-mode emulation of 32-bit x86, for kernels that cannot execute 32-bit programs
+  qemu-user
 )
 
 ready_stamp="$cache/apt-ready-$stamp_version"
@@ -68,6 +71,13 @@ if [ ! -f "$ready_stamp" ]; then
   fi
   mkdir -p "$cache"
   touch "$ready_stamp"
+fi
+
+# 32-bit programs: where the kernel cannot execute them, 32-bit Wine runs under qemu-i386, registered
+# by scripts/i386-emulation.sh for the 32-bit test stage's programs only (never for the whole
+# machine, where it would make every 64-bit Wine prefix start its 32-bit parts emulated). Checked here.
+if ! "$here/i386-emulation.sh" native && ! "$here/i386-emulation.sh" run /usr/lib/wine/wine --version >/dev/null; then
+  echo "setup: 32-bit programs run neither natively nor emulated; the win32 test stage will fail" >&2
 fi
 
 "$here/build-windows-deps.sh" win32

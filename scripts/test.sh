@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test: sets the machine up if needed, builds everything, and runs the host tests, the
 # Windows tests under Wine (end-to-end runs of orvek.exe included) and a ThreadSanitizer pass.
-# The 32-bit build's tests run where the kernel can execute 32-bit programs; the 64-bit Windows
-# build's tests run everywhere.
+# The 64-bit Windows build runs every test. The 32-bit build (the product) runs after it: every test
+# where the kernel executes 32-bit programs, otherwise its smoke set (label smoke32) under 32-bit
+# Wine through user-mode emulation, for that stage's programs only (scripts/win32-stage.sh).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -13,14 +14,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 status=0
 echo "== host tests"
 ctest --test-dir "$repo/build/host" --output-on-failure -j "$jobs" || status=1
-if /usr/lib/wine/wine --version >/dev/null 2>&1; then
-  echo "== win32 tests (under 32-bit Wine)"
-  ctest --test-dir "$repo/build/win32" --output-on-failure -j "$jobs" || status=1
-else
-  echo "== win32 tests skipped: this kernel cannot execute 32-bit programs (the build and its layout checks passed)"
-fi
 echo "== win64 tests (under 64-bit Wine)"
 ctest --test-dir "$repo/build/win64" --output-on-failure -j "$jobs" || status=1
+"$repo/scripts/win32-stage.sh" || status=1
 
 echo "== unit tests under ThreadSanitizer"
 cmake -S "$repo" -B "$repo/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVEK_TSAN=ON >/dev/null

@@ -15,4 +15,4 @@ RendImpD3D9* OVI_D3D9Renderer() {
 
 RendererImplementation* OVI_GetD3D9Renderer() { return OVI_D3D9Renderer(); }
 
-extern "C" __declspec(dllexport) RendererImplementation* ORVEK_RendImp_GetInterface() { return OVI_D3D9Renderer(); }
+extern "C" __declspec(dllexport) RendererImplementation* OV_CALL ORVEK_RendImp_GetInterface() { return OVI_D3D9Renderer(); }

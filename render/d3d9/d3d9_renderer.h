@@ -131,9 +131,9 @@ public:
     void GetPixelCenterOffset(float* x, float* y) override;
 
     // Added after the inherited operations, in this order.
-    virtual bool SetColorTarget(ovBitmap* bitmap);
-    virtual bool SetDepthTarget(ovBitmap* bitmap);
-    virtual void ApplyShaderConstants(ovShader* shader);
+    virtual bool OV_METHOD SetColorTarget(ovBitmap* bitmap);
+    virtual bool OV_METHOD SetDepthTarget(ovBitmap* bitmap);
+    virtual void OV_METHOD ApplyShaderConstants(ovShader* shader);
 
     // Sends one constant of the current shader by type code (the shader registry's walk calls it).
     // False when Direct3D refused it or the constant does not exist.

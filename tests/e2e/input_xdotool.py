@@ -22,6 +22,9 @@ import tempfile
 import threading
 import time
 
+# Slow runs (Wine under user-mode emulation) stretch every wait.
+TIME_SCALE = float(os.environ.get("ORVEK_TIME_SCALE", "1"))
+
 PREFIX = "input-prog: "
 
 
@@ -58,7 +61,7 @@ class Engine:
     def wait_for(self, patterns, start, timeout):
         """Waits until every pattern (a regular expression for a whole program line) matched a
         program line logged after `start`; returns the patterns still missing."""
-        deadline = time.time() + timeout
+        deadline = time.time() + timeout * TIME_SCALE
         missing = list(patterns)
         while True:
             lines = self.program_lines(start)
@@ -85,7 +88,7 @@ def xdotool(*arguments, env):
 
 
 def find_window(env, timeout, window_class="orvek.exe"):
-    deadline = time.time() + timeout
+    deadline = time.time() + timeout * TIME_SCALE
     while time.time() < deadline:
         result = xdotool("search", "--onlyvisible", "--class", window_class, env=env)
         windows = result.stdout.split()
@@ -179,7 +182,7 @@ def main():
             r"key down 88 changed 1 state 3 then 2"])
         xdotool("key", "--window", w, "alt+F4", env=env)
         try:
-            code = engine.process.wait(timeout=60)
+            code = engine.process.wait(timeout=60 * TIME_SCALE)
         except subprocess.TimeoutExpired:
             failures.append("the engine did not end after the accepted close")
             return report(engine, failures)

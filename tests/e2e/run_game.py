@@ -13,7 +13,8 @@ the engine lets one instance per id run (under one Wine prefix), so a run that s
 with a test running at the same time needs an id of its own. After a run that passed, a CHECKER
 command given after "--" runs with "{game}" in its arguments replaced by the game folder (to look at
 the files the run wrote, such as pictures); its exit code is the result. ORVEK_KEEP_PICTURES=DIR keeps
-the PNG files of a run whose checker failed.
+the PNG files of a run whose checker failed. ORVEK_TIME_SCALE=F multiplies the time limit (for
+emulated runs).
 """
 import argparse
 import os
@@ -73,6 +74,8 @@ def main():
     parser.add_argument("--env", action="append", default=[])
     parser.add_argument("--arg", action="append", default=[])  # the engine's command line
     args = parser.parse_args(argv)
+    # Slow runs (Wine under user-mode emulation) stretch the time limit.
+    args.timeout *= float(os.environ.get("ORVEK_TIME_SCALE", "1"))
 
     game = tempfile.mkdtemp(prefix="orvek-game-")
     try:

@@ -5,7 +5,10 @@
 #   ORVEK_WINEPREFIX  the prefix to use (the build tree's wineprefix/ by default)
 set -u
 prefix=${ORVEK_WINEPREFIX:-${WINEPREFIX:-$PWD/wineprefix}}
-export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# winedbg off: a crashing program ends at once with its fault code instead of waiting in the crash
+# dialog until the test's time limit, which under emulation is long. No menu entries either.
+export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winedbg.exe,winemenubuilder.exe=d}
 
 # The machine field of the PE header: 0x8664 is x86-64, anything else runs as 32-bit.
 pe_machine() {
