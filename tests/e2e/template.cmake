@@ -11,12 +11,23 @@ set(template_expect
   --absent "not found:" --absent "Unable to load")
 
 if(ORVEK_WIN32)
-  # 32-bit: the product's architecture. It is built and its machine checked here; running it needs
-  # a kernel that executes 32-bit programs (see the README).
-  add_test(NAME e2e.template_win32 COMMAND ${template_build} --build ${CMAKE_BINARY_DIR}/template-win32
-    --toolchain ${template_dir}/toolchain-win32.cmake --machine i386)
-  add_test(NAME e2e.template_win64 COMMAND ${template_build} --build ${CMAKE_BINARY_DIR}/template-win64
-    --toolchain ${template_dir}/toolchain-win64.cmake --machine amd64
+  # Both Windows architectures are built and their machine checked; the one of this tree also runs,
+  # since a game library only loads into an engine of its own architecture.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(own win32 i386)
+    set(other win64 amd64)
+  else()
+    set(own win64 amd64)
+    set(other win32 i386)
+  endif()
+  list(GET own 0 own_name)
+  list(GET own 1 own_machine)
+  list(GET other 0 other_name)
+  list(GET other 1 other_machine)
+  add_test(NAME e2e.template_${other_name} COMMAND ${template_build} --build ${CMAKE_BINARY_DIR}/template-${other_name}
+    --toolchain ${template_dir}/toolchain-${other_name}.cmake --machine ${other_machine})
+  add_test(NAME e2e.template_${own_name} COMMAND ${template_build} --build ${CMAKE_BINARY_DIR}/template-${own_name}
+    --toolchain ${template_dir}/toolchain-${own_name}.cmake --machine ${own_machine}
     -- ${run_game} --program {built}/prog.dll --res {built} --exit 0
     --env ORVEK_RENDERER=d3d9 --env ORVEK_QUIT_AFTER_FRAMES=6 --env ORVEK_SCREENSHOT=shot.png
     ${template_expect} --absent "[POPUP]" --absent "Failed to"
@@ -24,7 +35,7 @@ if(ORVEK_WIN32)
     -- ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/template_check.py {game}/shot.png)
   # Played with real X input: the arrow keys move the sprite, Space beeps, Escape quits.
   add_test(NAME e2e.template_play COMMAND ${template_build} --build ${CMAKE_BINARY_DIR}/template-play
-    --toolchain ${template_dir}/toolchain-win64.cmake --machine amd64
+    --toolchain ${template_dir}/toolchain-${own_name}.cmake --machine ${own_machine}
     -- ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/template_play.py --engine $<TARGET_FILE:orvek>
     --wine ${ORVEK_WINE_RUN} --game {built})
   set_tests_properties(e2e.template_win32 e2e.template_win64 e2e.template_play PROPERTIES TIMEOUT 240 LABELS e2e
