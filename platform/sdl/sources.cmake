@@ -1,5 +1,6 @@
-# The native desktop of the host build on SDL2: window, input, popups, clipboard, renderer choice.
+# The native desktop of the host build on SDL2: window, input, game pads, popups, clipboard, renderer choice.
 target_sources(orvek_engine PRIVATE
+  ${PROJECT_SOURCE_DIR}/platform/sdl/pad_source_sdl.cpp
   ${PROJECT_SOURCE_DIR}/platform/sdl/popup_sdl.cpp
   ${PROJECT_SOURCE_DIR}/platform/sdl/renderer_choice_sdl.cpp
   ${PROJECT_SOURCE_DIR}/platform/sdl/sdl_keys.cpp
