@@ -204,6 +204,7 @@ bool OVI_CreateAppWindow() {
         return false;
     }
     ovCore.window = g_window;
+    OVI_SdlSetWindowIcon(g_window);
     SDL_EventState(SDL_DROPFILE, ovCore.developer_mode ? SDL_ENABLE : SDL_DISABLE);
     SDL_StartTextInput();
     SDL_RaiseWindow(g_window);

@@ -12,3 +12,5 @@ SDL_Window* OVI_SdlWindow();
 bool OVI_SdlHasDisplay();
 // Resizes the window for a display mode: windowed and centred, or full screen at that size.
 void OVI_SdlApplyWindowMode(int32_t width, int32_t height, bool windowed);
+// Gives the window the engine's icon (the one the Windows build carries).
+void OVI_SdlSetWindowIcon(SDL_Window* window);
