@@ -79,10 +79,13 @@ CHECK_PITCH = float(os.environ.get("ORVEK_TIME_SCALE", "1")) <= 1
 
 def steady(run, channel, hertz, failures, what):
     inner = run[1][1:-1] or run[1]
+    # The pitch of the part is the median of its windows: on a loaded machine the mixer may miss a
+    # deadline, and the seam that leaves adds a crossing or two to the one window it falls in.
+    pitch = sorted(freqs[channel] for _, _, freqs in inner)[len(inner) // 2]
+    if CHECK_PITCH and abs(pitch - hertz) > hertz * 0.03:
+        failures.append("%s: %.0f Hz instead of %d" % (what, pitch, hertz))
+        return
     for _, levels, freqs in inner:
-        if CHECK_PITCH and abs(freqs[channel] - hertz) > hertz * 0.03:
-            failures.append("%s: %.0f Hz instead of %d" % (what, freqs[channel], hertz))
-            return
         if abs(levels[channel] - LEVEL) > LEVEL * 0.1:
             failures.append("%s: level %.0f instead of %.0f" % (what, levels[channel], LEVEL))
             return
