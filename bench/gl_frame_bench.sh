@@ -9,6 +9,7 @@
 #                           [sprite size in pixels, default 32]
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
+. "$repo/bench/bench_common.sh"
 build=$(cd "${1:-$repo/build/host}" && pwd)
 runs=${2:-5}
 frames=${3:-300}
@@ -38,20 +39,8 @@ cat >"$game/prog.xml" <<XML
 </root>
 XML
 cd "$game"
-cleanup=(rm -rf "$game")
-if [ -z "${DISPLAY:-}" ]; then
-  display_file=$(mktemp)
-  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$display_file" 2>/dev/null &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
-  export DISPLAY=":$(head -n1 "$display_file")"
-  trap 'kill $xvfb 2>/dev/null; rm -rf "$game" "$display_file"' EXIT
-else
-  trap 'rm -rf "$game"' EXIT
-fi
+bench_display "$game"
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-mean_of() { sed -n 's/.*mean frame time \([0-9.]*\) ms.*/\1/p' | tail -n1; }
 
 raw_times=() engine_times=() ratios=()
 for round in $(seq "$runs"); do

@@ -9,6 +9,7 @@
 #   bench/gl_startup.sh [build dir, default build/host] [runs, default 9]
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
+. "$repo/bench/bench_common.sh"
 build=$(cd "${1:-$repo/build/host}" && pwd)
 runs=${2:-9}
 for file in orvek tests/programs/empty/prog.dll bench/raw_gl/raw_gl_first_frame; do
@@ -29,18 +30,8 @@ cat >"$game/prog.xml" <<XML
 </root>
 XML
 cd "$game"
-if [ -z "${DISPLAY:-}" ]; then
-  display_file=$(mktemp)
-  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$display_file" 2>/dev/null &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
-  export DISPLAY=":$(head -n1 "$display_file")"
-  trap 'kill $xvfb 2>/dev/null; rm -rf "$game" "$display_file"' EXIT
-else
-  trap 'rm -rf "$game"' EXIT
-fi
+bench_display "$game"
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 # Wall time of one run in milliseconds; a failed run stops the benchmark with its output.
 timed() {
   local start end out

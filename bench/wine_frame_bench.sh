@@ -12,6 +12,7 @@
 # sides; a size of 2 leaves mostly the per-sprite and per-draw cost of the two programs.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
+. "$repo/bench/bench_common.sh"
 build=$(cd "${1:-$repo/build/win64}" && pwd)
 runs=${2:-5}
 frames=${3:-300}
@@ -44,16 +45,8 @@ cat >"$game/prog.xml" <<XML
 XML
 cd "$game"
 
-# One display for every run, so that neither side pays for starting an X server.
-display_file=$(mktemp)
-Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$display_file" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$display_file")"
-trap 'kill $xvfb 2>/dev/null; rm -rf "$game" "$display_file"' EXIT
+bench_display "$game"
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-mean_of() { sed -n 's/.*mean frame time \([0-9.]*\) ms.*/\1/p' | tail -n1; }
 
 raw_times=() engine_times=() ratios=()
 for round in $(seq "$runs"); do

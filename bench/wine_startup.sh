@@ -10,6 +10,7 @@
 #   bench/wine_startup.sh [build dir, default build/win64] [runs, default 7]
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
+. "$repo/bench/bench_common.sh"
 build=$(cd "${1:-$repo/build/win64}" && pwd)  # absolute: the runs start inside a temporary folder
 runs=${2:-7}
 run="$repo/tests/wine/wine-run.sh"
@@ -21,16 +22,9 @@ game=$(mktemp -d)
 cp "$build/orvek.exe" "$build/tests/programs/empty/prog.dll" "$build/tests/programs/empty/bare_window.exe" "$game/"
 cd "$game"
 
-# One display for every run, so that no run pays for starting an X server.
-display_file=$(mktemp)
-Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$display_file" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$display_file")"
-trap 'kill $xvfb 2>/dev/null; rm -rf "$game" "$display_file"' EXIT
+bench_display "$game"
 
 now_ms() { date +%s%3N; }
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 timed() { local s; s=$(now_ms); "$@" >/dev/null 2>&1 || true; echo $(($(now_ms) - s)); }
 
 "$run" ./bare_window.exe >/dev/null 2>&1 || true  # warm the prefix and the server

@@ -5,6 +5,7 @@
 #include "resources/bitmap_packer.h"
 #include "shader/registry/shader_registry.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -143,4 +144,18 @@ void RendererImplementation::GetPixelCenterOffset(float* x, float* y) {
 void RendererImplementation::SetBitmapTextureRectangle(ovBitmap* bitmap, int32_t x, int32_t y, int32_t width,
                                                        int32_t height) {
     OVI_SetBitmapTextureRectangle(bitmap, x, y, width, height);
+}
+
+bool OVI_ResolutionListHas(const char* list, int32_t width, int32_t height) {
+    if (!list) return false;
+    char wanted[32];
+    snprintf(wanted, sizeof wanted, "%dx%d", width, height);
+    const size_t length = strlen(wanted);
+    for (const char* item = list; *item;) {
+        size_t span = strcspn(item, " ,;");
+        if (span == length && strncmp(item, wanted, length) == 0) return true;
+        item += span;
+        item += strspn(item, " ,;");
+    }
+    return false;
 }

@@ -103,3 +103,7 @@ public:
 // size: left, top, right, bottom in texture coordinates.
 void OVI_TextureRectangle(int32_t texture_width, int32_t texture_height, int32_t x, int32_t y, int32_t width,
                           int32_t height, float out[4]);
+
+// Whether a "WxH" list (items separated by " ", "," or ";", as GetSupportedResolutions gives it)
+// holds the size; the back ends answer IsResolutionSupported with it.
+bool OVI_ResolutionListHas(const char* list, int32_t width, int32_t height);

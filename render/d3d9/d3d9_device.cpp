@@ -57,17 +57,7 @@ const char* RendImpD3D9::GetSupportedResolutions() {
 }
 
 bool RendImpD3D9::IsResolutionSupported(int32_t width, int32_t height) {
-    char wanted[32];
-    snprintf(wanted, sizeof wanted, "%dx%d", width, height);
-    const char* list = GetSupportedResolutions();
-    const size_t length = strlen(wanted);
-    for (const char* item = list; *item;) {
-        size_t span = strcspn(item, " ,;");
-        if (span == length && strncmp(item, wanted, length) == 0) return true;
-        item += span;
-        item += strspn(item, " ,;");
-    }
-    return false;
+    return OVI_ResolutionListHas(GetSupportedResolutions(), width, height);
 }
 
 void RendImpD3D9::BuildPresentParameters(int32_t width, int32_t height, bool windowed) {
