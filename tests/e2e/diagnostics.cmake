@@ -56,6 +56,8 @@ orvek_e2e(diagnostics_commands --exit 0 --program $<TARGET_FILE:test_prog_diagno
   ${listing_lines}
   --expect-count "Listing Resource Usage.=1"
   --absent "[POPUP]")
+# The clipboard belongs to the whole Wine desktop that parallel cases share: the round trip runs alone.
+set_tests_properties(e2e.diagnostics_commands PROPERTIES RUN_SERIAL TRUE)
 
 # Without a language on the command line there is none.
 orvek_e2e(diagnostics_no_language --exit 0 --program $<TARGET_FILE:test_prog_diagnostics> ${diagnostics_res}
