@@ -1,15 +1,29 @@
-// Opening and reading one file out of 1 000, 10 000 and 100 000: a package entry, the same file loose
-// on disk (both through OpenFile), the loose file through bare fopen/fread (the floor), and the same
-// file in a stored zip read through PhysicsFS. Also the time to mount each package (and, for scale,
-// PhysicsFS mounting the zip).
+// Opening and reading one whole file out of 1 000, 10 000 and 100 000, each compared with the floor: the
+// same loose file through bare fopen/fread/fclose. Compared sides: a package entry through OpenFile
+// (the goal: no slower than the floor), the loose file through OpenFile, and the same file in a stored
+// zip read through PhysicsFS. Also the time to mount each package (and PhysicsFS mounting the zip).
+//
+// How a comparison is made fair: both sides read the same files (identical names and contents) in
+// the same order, a fresh random permutation of all entries per run; one untimed pass of each side
+// first, so that the page cache, the directory cache, the package mount and the allocator are warm
+// for both; then paired runs, each timing one pass of either side back to back, the side that goes
+// first alternating from run to run. The reported ratio is the median of the per-run ratios of
+// thread CPU time (wall time beside it); minor page faults per 1 000 opens are reported per side so
+// that an allocator or mapping difference shows. The allocator itself is settled for the whole
+// program by allocator_setup.cpp.
 #include <benchmark/benchmark.h>
 #include <physfs.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,6 +39,8 @@ namespace {
 namespace stdfs = std::filesystem;
 
 constexpr size_t kFileSize = 2048;
+constexpr int kRuns = 9;
+constexpr int kOpensPerPass = 100000;  // each timed pass opens this many files, whatever the count
 
 std::string EntryName(int i) {
     char name[32];
@@ -85,56 +101,154 @@ Fixture& Shared() {
     return fixture;
 }
 
-// Visits the entries in a scattered order that still reaches all of them.
-int NextIndex(int i, int files) { return static_cast<int>((i + 7919LL) % files); }
+// Opens, reads whole and closes file `index`; returns the bytes read.
+using ovReadOne = std::function<size_t(int index, char* buffer)>;
 
-void OpenAndRead(benchmark::State& state, const char* folder) {
-    const int files = static_cast<int>(state.range(0));
-    if (!Shared().Prepare(files)) return state.SkipWithError("fixture not ready");
-    std::vector<char> buffer(kFileSize);
-    const std::string prefix = std::string("res://") + folder + std::to_string(files) + "/";
-    int i = 0;
-    for (auto _ : state) {
-        std::string name = prefix + EntryName(i);
-        ovFileHandle* file = OV_OpenFile(name.c_str(), "rb");
-        benchmark::DoNotOptimize(OV_ReadFile(buffer.data(), static_cast<int32_t>(buffer.size()), file));
-        OV_CloseFile(file);
-        i = NextIndex(i, files);
-    }
+size_t ReadThroughOpenFile(const char* folder, int files, int index, char* buffer) {
+    char name[128];
+    snprintf(name, sizeof name, "res://%s%d/f%06d.bin", folder, files, index);
+    ovFileHandle* file = OV_OpenFile(name, "rb");
+    int32_t read = OV_ReadFile(buffer, static_cast<int32_t>(kFileSize), file);
+    OV_CloseFile(file);
+    return read > 0 ? static_cast<size_t>(read) : 0;
 }
 
-void BM_OpenReadPakEntry(benchmark::State& state) { OpenAndRead(state, "data"); }
-void BM_OpenReadLooseFile(benchmark::State& state) { OpenAndRead(state, "loose"); }
-
-// The floor: the loose file through the C library alone, with a name built the same way.
-void BM_OpenReadBareFopen(benchmark::State& state) {
-    const int files = static_cast<int>(state.range(0));
-    if (!Shared().Prepare(files)) return state.SkipWithError("fixture not ready");
-    std::vector<char> buffer(kFileSize);
-    const std::string prefix = (Shared().root / ("loose" + std::to_string(files))).string() + "/";
-    int i = 0;
-    for (auto _ : state) {
-        std::string name = prefix + EntryName(i);
-        FILE* file = std::fopen(name.c_str(), "rb");
-        benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), file));
-        std::fclose(file);
-        i = NextIndex(i, files);
-    }
+// The floor: the loose file through the C library alone, its name built the same way.
+size_t ReadThroughFopen(const std::string& folder, int index, char* buffer) {
+    char name[600];
+    snprintf(name, sizeof name, "%s/f%06d.bin", folder.c_str(), index);
+    FILE* file = std::fopen(name, "rb");
+    if (!file) return 0;
+    size_t read = std::fread(buffer, 1, kFileSize, file);
+    std::fclose(file);
+    return read;
 }
 
-void BM_OpenReadPhysfsZip(benchmark::State& state) {
+size_t ReadThroughPhysfs(int index, char* buffer) {
+    char name[32];
+    snprintf(name, sizeof name, "f%06d.bin", index);
+    PHYSFS_File* file = PHYSFS_openRead(name);
+    if (!file) return 0;
+    PHYSFS_sint64 read = PHYSFS_readBytes(file, buffer, kFileSize);
+    PHYSFS_close(file);
+    return read > 0 ? static_cast<size_t>(read) : 0;
+}
+
+double Seconds(clockid_t clock) {
+    timespec now;
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+long PageFaults() {
+    rusage usage;
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+struct ovPass {
+    double cpu = 0;
+    double wall = 0;
+    long faults = 0;
+    bool complete = true;
+};
+
+ovPass TimePass(const ovReadOne& read, const std::vector<int>& order, char* buffer) {
+    ovPass pass;
+    long faults = PageFaults();
+    double wall = Seconds(CLOCK_MONOTONIC);
+    double cpu = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    for (int index : order) {
+        if (read(index, buffer) != kFileSize) pass.complete = false;
+    }
+    pass.cpu = Seconds(CLOCK_THREAD_CPUTIME_ID) - cpu;
+    pass.wall = Seconds(CLOCK_MONOTONIC) - wall;
+    pass.faults = PageFaults() - faults;
+    benchmark::DoNotOptimize(buffer);
+    return pass;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// kOpensPerPass indices: whole random permutations of the entries, one after another.
+std::vector<int> RandomOrder(int files, std::mt19937* random) {
+    std::vector<int> order;
+    std::vector<int> permutation(static_cast<size_t>(files));
+    while (order.size() < static_cast<size_t>(kOpensPerPass)) {
+        for (int i = 0; i < files; ++i) permutation[static_cast<size_t>(i)] = i;
+        std::shuffle(permutation.begin(), permutation.end(), *random);
+        order.insert(order.end(), permutation.begin(), permutation.end());
+    }
+    order.resize(static_cast<size_t>(kOpensPerPass));
+    return order;
+}
+
+void Paired(benchmark::State& state, int files, const ovReadOne& side) {
+    const std::string floor_folder = (Shared().root / ("loose" + std::to_string(files))).string();
+    const ovReadOne floor = [&](int index, char* buffer) { return ReadThroughFopen(floor_folder, index, buffer); };
+    std::vector<char> buffer(kFileSize);
+    std::vector<int> every(static_cast<size_t>(files));
+    for (int i = 0; i < files; ++i) every[static_cast<size_t>(i)] = i;
+    std::mt19937 random(static_cast<unsigned>(files));
+    std::vector<double> cpu_ratios, wall_ratios, side_ns, floor_ns;
+    long side_faults = 0, floor_faults = 0;
+    for (auto _ : state) {
+        // Warm both sides over every entry before anything is timed.
+        if (!TimePass(side, every, buffer.data()).complete || !TimePass(floor, every, buffer.data()).complete) {
+            return state.SkipWithError("a file did not read whole");
+        }
+        for (int run = 0; run < kRuns; ++run) {
+            std::vector<int> order = RandomOrder(files, &random);
+            ovPass a, b;
+            if (run % 2 == 0) {
+                a = TimePass(side, order, buffer.data());
+                b = TimePass(floor, order, buffer.data());
+            } else {
+                b = TimePass(floor, order, buffer.data());
+                a = TimePass(side, order, buffer.data());
+            }
+            if (!a.complete || !b.complete) return state.SkipWithError("a file did not read whole");
+            cpu_ratios.push_back(a.cpu / b.cpu);
+            wall_ratios.push_back(a.wall / b.wall);
+            side_ns.push_back(a.cpu * 1e9 / kOpensPerPass);
+            floor_ns.push_back(b.cpu * 1e9 / kOpensPerPass);
+            side_faults += a.faults;
+            floor_faults += b.faults;
+        }
+    }
+    const double opens = static_cast<double>(kRuns) * kOpensPerPass / 1000.0;
+    state.counters["ratio"] = Median(cpu_ratios);
+    state.counters["ratio_min"] = *std::min_element(cpu_ratios.begin(), cpu_ratios.end());
+    state.counters["ratio_max"] = *std::max_element(cpu_ratios.begin(), cpu_ratios.end());
+    state.counters["ratio_wall"] = Median(wall_ratios);
+    state.counters["ns_side"] = Median(side_ns);
+    state.counters["ns_fopen"] = Median(floor_ns);
+    state.counters["faults_side/1k"] = static_cast<double>(side_faults) / opens;
+    state.counters["faults_fopen/1k"] = static_cast<double>(floor_faults) / opens;
+}
+
+void BM_PakEntryVsBareFopen(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    if (!Shared().Prepare(files)) return state.SkipWithError("fixture not ready");
+    Paired(state, files, [files](int index, char* buffer) { return ReadThroughOpenFile("data", files, index, buffer); });
+    state.counters["goal"] = 1.0;
+}
+
+void BM_LooseOpenFileVsBareFopen(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    if (!Shared().Prepare(files)) return state.SkipWithError("fixture not ready");
+    Paired(state, files, [files](int index, char* buffer) { return ReadThroughOpenFile("loose", files, index, buffer); });
+}
+
+void BM_PhysfsZipVsBareFopen(benchmark::State& state) {
     const int files = static_cast<int>(state.range(0));
     if (!Shared().Prepare(files)) return state.SkipWithError("fixture not ready");
     const std::string& zip = Shared().zips[files];
     PHYSFS_mount(zip.c_str(), nullptr, 0);
-    std::vector<char> buffer(kFileSize);
-    int i = 0;
-    for (auto _ : state) {
-        PHYSFS_File* file = PHYSFS_openRead(EntryName(i).c_str());
-        benchmark::DoNotOptimize(PHYSFS_readBytes(file, buffer.data(), buffer.size()));
-        PHYSFS_close(file);
-        i = NextIndex(i, files);
-    }
+    Paired(state, files, ReadThroughPhysfs);
     PHYSFS_unmount(zip.c_str());
 }
 
@@ -163,13 +277,12 @@ void BM_MountPhysfsZip(benchmark::State& state) {
     PHYSFS_unmount(zip.c_str());
 }
 
-// Each count's fixture is made before its first benchmark; the three reads of one count run side
-// by side so they see the same disk cache.
+// One iteration each: the paired runs happen inside it.
 #define ENTRY_COUNTS Arg(1000)->Arg(10000)->Arg(100000)
-BENCHMARK(BM_OpenReadPakEntry)->ENTRY_COUNTS;
-BENCHMARK(BM_OpenReadLooseFile)->ENTRY_COUNTS;
-BENCHMARK(BM_OpenReadBareFopen)->ENTRY_COUNTS;
-BENCHMARK(BM_OpenReadPhysfsZip)->ENTRY_COUNTS;
+#define PAIRED ENTRY_COUNTS->Iterations(1)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_PakEntryVsBareFopen)->PAIRED;
+BENCHMARK(BM_LooseOpenFileVsBareFopen)->PAIRED;
+BENCHMARK(BM_PhysfsZipVsBareFopen)->PAIRED;
 BENCHMARK(BM_MountPak)->ENTRY_COUNTS->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MountPhysfsZip)->ENTRY_COUNTS->Unit(benchmark::kMillisecond);
 
