@@ -3,6 +3,7 @@
 // platform (native_win32.cpp, native_posix.cpp). Paths use "/" separators.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,3 +28,10 @@ struct ovNativeDirectoryEntry {
 };
 // The entries of a folder ("." and ".." left out), sorted by name; false when it cannot be listed.
 bool OVI_ListNativeFolder(const char* path, std::vector<ovNativeDirectoryEntry>* out);
+
+// A file opened for reads at explicit offsets (the package files). Several threads may read through
+// one such file at once: there is no shared position. -1 when the file cannot be opened.
+intptr_t OVI_NativeOpenForReadsAt(const char* path);
+// Up to `bytes` bytes from `offset`; fewer only at the end of the file (or on a read error).
+int32_t OVI_NativeReadAt(intptr_t file, void* buffer, int32_t bytes, uint64_t offset);
+void OVI_NativeCloseReadsAt(intptr_t file);

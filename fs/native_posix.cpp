@@ -4,6 +4,7 @@
 #include "fs/native.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,4 +99,28 @@ bool OVI_ListNativeFolder(const char* path, std::vector<ovNativeDirectoryEntry>*
     std::sort(out->begin(), out->end(),
               [](const ovNativeDirectoryEntry& a, const ovNativeDirectoryEntry& b) { return a.name < b.name; });
     return true;
+}
+
+intptr_t OVI_NativeOpenForReadsAt(const char* path) {
+    int file;
+    do {
+        file = open(path, O_RDONLY | O_CLOEXEC);
+    } while (file < 0 && errno == EINTR);
+    return file;
+}
+
+int32_t OVI_NativeReadAt(intptr_t file, void* buffer, int32_t bytes, uint64_t offset) {
+    int32_t done = 0;
+    while (done < bytes) {
+        ssize_t read = pread(static_cast<int>(file), static_cast<char*>(buffer) + done, static_cast<size_t>(bytes - done),
+                             static_cast<off_t>(offset + static_cast<uint64_t>(done)));
+        if (read < 0 && errno == EINTR) continue;
+        if (read <= 0) break;
+        done += static_cast<int32_t>(read);
+    }
+    return done;
+}
+
+void OVI_NativeCloseReadsAt(intptr_t file) {
+    if (file >= 0) close(static_cast<int>(file));
 }

@@ -82,3 +82,33 @@ bool OVI_ListNativeFolder(const char* path, std::vector<ovNativeDirectoryEntry>*
               [](const ovNativeDirectoryEntry& a, const ovNativeDirectoryEntry& b) { return a.name < b.name; });
     return true;
 }
+
+intptr_t OVI_NativeOpenForReadsAt(const char* path) {
+    // The same sharing as the C library's fopen: others may still read and write the file.
+    HANDLE file = CreateFileA(WithBackslashes(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<intptr_t>(file);
+}
+
+int32_t OVI_NativeReadAt(intptr_t file, void* buffer, int32_t bytes, uint64_t offset) {
+    int32_t done = 0;
+    while (done < bytes) {
+        // An offset in OVERLAPPED reads there on a synchronous handle, whatever its file pointer is.
+        uint64_t at = offset + static_cast<uint64_t>(done);
+        OVERLAPPED where = {};
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD read = 0;
+        if (!ReadFile(reinterpret_cast<HANDLE>(file), static_cast<char*>(buffer) + done, static_cast<DWORD>(bytes - done),
+                      &read, &where) ||
+            read == 0) {
+            break;  // ERROR_HANDLE_EOF at the end of the file, or a real error
+        }
+        done += static_cast<int32_t>(read);
+    }
+    return done;
+}
+
+void OVI_NativeCloseReadsAt(intptr_t file) {
+    if (file != -1) CloseHandle(reinterpret_cast<HANDLE>(file));
+}
