@@ -104,6 +104,53 @@ TEST_F(Packages, EachOpenEntryHoldsOneRegisteredHandle) {
     EXPECT_EQ(OVI_OpenFileCount(), before);
 }
 
+// Entries of one package share the package file: each still keeps its own position, reads stay
+// right when two threads read at once, the first of two names that differ only in case wins, and an
+// entry left open when the packages are unmounted keeps reading.
+TEST_F(Packages, EntriesSharingThePackageFileReadIndependently) {
+    std::string long_text(5000, 'a');
+    for (size_t i = 0; i < long_text.size(); ++i) long_text[i] = static_cast<char>('a' + i % 26);
+    fstest::WriteBytes(Path("res/shared.pak"), MakePak({{"one.txt", Bytes("first entry")},
+                                                        {"ONE.txt", Bytes("second with same name")},
+                                                        {"long.txt", Bytes(long_text)}}));
+    EXPECT_EQ(Open("res://shared/One.TXT"), "first entry");
+    ovFileHandle* a = OV_OpenFile("res://shared/one.txt", "r");
+    ovFileHandle* b = OV_OpenFile("res://shared/long.txt", "r");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    char buffer[16] = {};
+    EXPECT_EQ(OV_ReadFile(buffer, 5, a), 5);
+    EXPECT_EQ(OV_ReadFile(buffer + 5, 3, b), 3);
+    EXPECT_EQ(std::string(buffer, 8), "firstabc");
+    EXPECT_EQ(OV_ReadFile(buffer, 6, a), 6);
+    EXPECT_EQ(std::string(buffer, 6), " entry");
+    EXPECT_EQ(OV_TellFile(b), 3);
+
+    struct Reader {
+        const std::string* expected;
+        std::atomic<int> good{0};
+        std::atomic<int> done{0};
+    } reader{&long_text};
+    auto worker = [](void* argument) {
+        auto* state = static_cast<Reader*>(argument);
+        for (int i = 0; i < 20; ++i) {
+            if (Open("res://shared/long.txt") == *state->expected) ++state->good;
+        }
+        ++state->done;
+    };
+    for (int i = 0; i < 4; ++i) sys::StartThread(worker, &reader);
+    for (int i = 0; i < 5000 && reader.done.load() < 4; ++i) sys::SleepMilliseconds(1);
+    EXPECT_EQ(reader.done.load(), 4);
+    EXPECT_EQ(reader.good.load(), 80);
+
+    OVI_CloseFileSystem();
+    EXPECT_TRUE(OV_SeekFile(b, 26, 0));
+    EXPECT_EQ(OV_ReadFile(buffer, 4, b), 4);
+    EXPECT_EQ(std::string(buffer, 4), "abcd");
+    OV_CloseFile(a);
+    OV_CloseFile(b);
+}
+
 TEST_F(Packages, LongestEntryName) {
     std::string name(510, 'n');
     fstest::WriteBytes(Path("res/long.pak"), MakePak({{name, Bytes("long")}}));
