@@ -10,6 +10,7 @@ set(files_log_check ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/files_log_
   --expect "files-vfs: loose=loose"
   --expect "files-vfs: cased=only in the package"
   --expect "files-vfs: size=19 tail=789 tell=19 past-end-read=0"
+  --expect "files-vfs: interleaved=see|packed|k m"
   --expect "files-vfs: user=written"
   --expect "files-vfs: deleted=1"
   --expect "files-vfs: relative=packed"

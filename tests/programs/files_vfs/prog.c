@@ -1,6 +1,6 @@
 /* Files end to end: reads a package entry that hides a loose file, a loose file beside the package,
- * an entry by a differently cased name, seeks inside an entry, writes and reads back a user file,
- * lists a folder through a search path that maps to the package, then quits. Every result is
+ * an entry by a differently cased name, seeks inside an entry, reads two entries open at once,
+ * writes and reads back a user file, lists a folder through a search path that maps to the package, then quits. Every result is
  * logged as "files-vfs: ..." for the test to check. */
 #include <string.h>
 
@@ -39,6 +39,21 @@ static bool OV_CALL init(void) {
         ov->Log("files-vfs: size=%d tail=%s tell=%d past-end-read=%d", (int)file->size, digits,
                 (int)ov->TellFile(file), (int)ov->ReadFile(digits, 3, file));
         ov->CloseFile(file);
+    }
+
+    /* Two entries of one package open at once: each reads on from its own position. */
+    {
+        char a[4] = {0}, b[8] = {0}, c[4] = {0};
+        ovFileHandle* first = ov->OpenFile("res://data/numbers.txt", "r");
+        ovFileHandle* second = ov->OpenFile("res://data/ui/hidden.txt", "r");
+        if (first && second) {
+            ov->ReadFile(a, 3, first);
+            ov->ReadFile(b, 6, second);
+            ov->ReadFile(c, 3, first);
+            ov->Log("files-vfs: interleaved=%s|%s|%s", a, b, c);
+        }
+        if (first) ov->CloseFile(first);
+        if (second) ov->CloseFile(second);
     }
 
     file = ov->OpenFile("user://files-vfs.txt", "w");
