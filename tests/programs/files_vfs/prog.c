@@ -1,7 +1,7 @@
 /* Files end to end: reads a package entry that hides a loose file, a loose file beside the package,
  * an entry by a differently cased name, seeks inside an entry, reads two entries open at once,
- * writes and reads back a user file, lists a folder through a search path that maps to the package, then quits. Every result is
- * logged as "files-vfs: ..." for the test to check. */
+ * writes and reads back a user file, lists a folder through a search path that maps to the package,
+ * then quits. Every result is logged as "files-vfs: ..." for the test to check. */
 #include <string.h>
 
 #include "orvek.h"
