@@ -1,6 +1,7 @@
 // Opening and reading one whole file out of 1 000, 10 000 and 100 000, each compared with the floor: the
 // same loose file through bare fopen/fread/fclose. Compared sides: a package entry through OpenFile
-// (the goal: no slower than the floor), the loose file through OpenFile, and the same file in a stored
+// (the goal: no slower than the floor), the same entry by a relative name through a search path, the
+// loose file through OpenFile, and the same file in a stored
 // zip read through PhysicsFS. Also the time to mount each package (and PhysicsFS mounting the zip).
 //
 // How a comparison is made fair: both sides read the same files (identical names and contents) in
@@ -237,6 +238,23 @@ void BM_PakEntryVsBareFopen(benchmark::State& state) {
     state.counters["goal"] = 1.0;
 }
 
+// The way a game names its files: relative names through a search path that maps to the package.
+void BM_PakEntryByRelativeNameVsBareFopen(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    if (!Shared().Prepare(files)) return state.SkipWithError("fixture not ready");
+    const std::string search_path = "res://data" + std::to_string(files) + "/";
+    OV_AddSearchPath(search_path.c_str(), true);
+    Paired(state, files, [](int index, char* buffer) {
+        char name[32];
+        snprintf(name, sizeof name, "f%06d.bin", index);
+        ovFileHandle* file = OV_OpenFile(name, "rb");
+        int32_t read = OV_ReadFile(buffer, static_cast<int32_t>(kFileSize), file);
+        OV_CloseFile(file);
+        return read > 0 ? static_cast<size_t>(read) : size_t{0};
+    });
+    OV_RemoveSearchPath(search_path.c_str());
+}
+
 void BM_LooseOpenFileVsBareFopen(benchmark::State& state) {
     const int files = static_cast<int>(state.range(0));
     if (!Shared().Prepare(files)) return state.SkipWithError("fixture not ready");
@@ -281,6 +299,7 @@ void BM_MountPhysfsZip(benchmark::State& state) {
 #define ENTRY_COUNTS Arg(1000)->Arg(10000)->Arg(100000)
 #define PAIRED ENTRY_COUNTS->Iterations(1)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_PakEntryVsBareFopen)->PAIRED;
+BENCHMARK(BM_PakEntryByRelativeNameVsBareFopen)->PAIRED;
 BENCHMARK(BM_LooseOpenFileVsBareFopen)->PAIRED;
 BENCHMARK(BM_PhysfsZipVsBareFopen)->PAIRED;
 BENCHMARK(BM_MountPak)->ENTRY_COUNTS->Unit(benchmark::kMillisecond);
