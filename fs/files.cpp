@@ -32,6 +32,13 @@ struct ovClosedHandle {
 ovClosedHandle g_recently_closed[16];
 int32_t g_next_closed = 0;
 
+// snprintf("%s") without the formatting machinery: every close records its name.
+void CopyCut(char* out, size_t size, const char* text) {
+    size_t length = text ? strnlen(text, size - 1) : 0;
+    if (length) memcpy(out, text, length);
+    out[length] = '\0';
+}
+
 bool ReportsAllowed(const char* name) { return ovCore.core_ready && !OVI_IsLogFileName(name); }
 
 // "r", "w" and "a" stand for their binary forms; null when the mode is not accepted.
@@ -164,7 +171,7 @@ void OV_CALL OV_CloseFile(ovFileHandle* handle) {
             ovClosedHandle& record = g_recently_closed[g_next_closed];
             g_next_closed = (g_next_closed + 1) % 16;
             record.handle = handle;
-            snprintf(record.name, sizeof record.name, "%s", handle->name ? handle->name : "");
+            CopyCut(record.name, sizeof record.name, handle->name);
             break;
         }
         if (!found) {
