@@ -223,6 +223,7 @@ public:
           start_(start),
           inner_(inner) {}
 
+    // The inner file follows lazily: Read moves it to the entry's position when they differ.
     bool Seek(int32_t offset, int32_t origin) override {
         int64_t target = origin == 2 ? static_cast<int64_t>(size_) + offset
                          : origin == 1 ? static_cast<int64_t>(position_) + offset
@@ -230,25 +231,49 @@ public:
         if (target < 0 || target > size_) return false;
         if (!inner_->file->Seek(static_cast<int32_t>(start_ + static_cast<uint32_t>(target)), 0)) return false;
         position_ = static_cast<uint32_t>(target);
+        inner_at_ = position_;
         return true;
     }
     int32_t Tell() override { return static_cast<int32_t>(position_); }
     int32_t GetSize() override { return static_cast<int32_t>(size_); }
     const char* GetName() override { return name_.c_str(); }
     void Flush() override {}
+    // A read that takes the rest of the entry or a large piece goes straight to the package file;
+    // smaller pieces (a reader walking a file a few bytes at a time) come from a read-ahead, so that
+    // they do not cost one system call each.
     int32_t Read(void* buffer, int32_t bytes) override {
         if (!buffer || bytes <= 0) return 0;
         uint32_t left = size_ - position_;
         uint32_t wanted = static_cast<uint32_t>(bytes) < left ? static_cast<uint32_t>(bytes) : left;
-        if (wanted == 0) return 0;
-        int32_t read = inner_->file->Read(buffer, static_cast<int32_t>(wanted));
-        if (read > 0) position_ += static_cast<uint32_t>(read);
-        return read;
+        char* out = static_cast<char*>(buffer);
+        uint32_t done = TakeFromReadAhead(out, wanted);
+        uint32_t rest = wanted - done;
+        if (rest == 0) return static_cast<int32_t>(done);
+        if (inner_at_ != position_) {
+            if (!inner_->file->Seek(static_cast<int32_t>(start_ + position_), 0)) return static_cast<int32_t>(done);
+            inner_at_ = position_;
+        }
+        if (rest >= kReadAhead || rest == size_ - position_) {
+            int32_t read = inner_->file->Read(out + done, static_cast<int32_t>(rest));
+            if (read <= 0) return done > 0 ? static_cast<int32_t>(done) : read;
+            position_ += static_cast<uint32_t>(read);
+            inner_at_ = position_;
+            return static_cast<int32_t>(done) + read;
+        }
+        if (!ahead_) ahead_ = static_cast<char*>(malloc(kReadAhead));
+        if (!ahead_) return static_cast<int32_t>(done);
+        uint32_t fill = size_ - position_ < kReadAhead ? size_ - position_ : kReadAhead;
+        int32_t read = inner_->file->Read(ahead_, static_cast<int32_t>(fill));
+        ahead_start_ = position_;
+        ahead_length_ = read > 0 ? static_cast<uint32_t>(read) : 0;
+        inner_at_ = position_ + ahead_length_;
+        return static_cast<int32_t>(done + TakeFromReadAhead(out + done, rest));
     }
     int32_t Write(const void*, int32_t) override { return 0; }
     void Close() override {
         OV_CloseFile(inner_);
         if (shared_) Release(shared_);
+        free(ahead_);
         delete this;
     }
     ovFileHandle* GetInnerFile() { return inner_; }
@@ -262,6 +287,22 @@ private:
     uint32_t start_;
     uint32_t position_ = 0;
     ovFileHandle* inner_;
+    uint32_t inner_at_ = 0;  // where the inner file stands, counted from the entry's start
+    // Bytes [ahead_start_, ahead_start_ + ahead_length_) of the entry, read ahead of a small read.
+    char* ahead_ = nullptr;
+    uint32_t ahead_start_ = 0;
+    uint32_t ahead_length_ = 0;
+
+    static constexpr uint32_t kReadAhead = 4096;
+
+    uint32_t TakeFromReadAhead(char* out, uint32_t wanted) {
+        if (position_ < ahead_start_ || position_ >= ahead_start_ + ahead_length_) return 0;
+        uint32_t available = ahead_start_ + ahead_length_ - position_;
+        uint32_t taken = wanted < available ? wanted : available;
+        memcpy(out, ahead_ + (position_ - ahead_start_), taken);
+        position_ += taken;
+        return taken;
+    }
 };
 
 // Where a static name would come from a package: the package name is name[0, component_end) + ".pak",

@@ -1,5 +1,6 @@
 // Packages: the opener order, entries read through their own handles and kept inside their bounds,
 // case-insensitive names, remembered failures, and broken or hostile packages.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -149,6 +150,34 @@ TEST_F(Packages, EntriesSharingThePackageFileReadIndependently) {
     EXPECT_EQ(std::string(buffer, 4), "abcd");
     OV_CloseFile(a);
     OV_CloseFile(b);
+}
+
+// Small reads come from a read-ahead: byte by byte, across its edges and after seeks back and forth
+// they give exactly the entry's bytes, and never the bytes of the next entry.
+TEST_F(Packages, SmallReadsAndSeeksGiveTheEntryBytes) {
+    std::string text(9000, ' ');
+    for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('0' + (i * 7 + i / 13) % 75);
+    fstest::WriteBytes(Path("res/pieces.pak"), MakePak({{"text.txt", Bytes(text)}, {"next.txt", Bytes("NEXT")}}));
+    ovFileHandle* file = OV_OpenFile("res://pieces/text.txt", "r");
+    ASSERT_NE(file, nullptr);
+    std::string bytewise;
+    for (size_t i = 0; i < text.size(); ++i) bytewise += static_cast<char>(OV_ReadFileByte(file));
+    EXPECT_EQ(bytewise, text);
+    EXPECT_EQ(OV_ReadFileByte(file), 0) << "nothing past the entry";
+    struct {
+        int32_t at;
+        int32_t bytes;
+    } pieces[] = {{4090, 10}, {5, 3}, {8995, 20}, {4096, 1}, {0, 5000}, {8191, 2}, {100, 7}};
+    for (const auto& piece : pieces) {
+        char buffer[5000];
+        ASSERT_TRUE(OV_SeekFile(file, piece.at, 0));
+        int32_t expected = std::min<int32_t>(piece.bytes, static_cast<int32_t>(text.size()) - piece.at);
+        ASSERT_EQ(OV_ReadFile(buffer, piece.bytes, file), expected) << piece.at;
+        std::string wanted = text.substr(static_cast<size_t>(piece.at), static_cast<size_t>(expected));
+        EXPECT_EQ(std::string(buffer, static_cast<size_t>(expected)), wanted) << piece.at;
+        EXPECT_EQ(OV_TellFile(file), piece.at + expected);
+    }
+    OV_CloseFile(file);
 }
 
 TEST_F(Packages, LongestEntryName) {
