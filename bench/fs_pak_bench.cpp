@@ -42,6 +42,9 @@ namespace stdfs = std::filesystem;
 constexpr size_t kFileSize = 2048;
 constexpr int kRuns = 9;
 constexpr int kOpensPerPass = 100000;  // each timed pass opens this many files, whatever the count
+// PhysicsFS looks names up slowly in its largest archive (about 0.1-0.2 ms an open at 100 000 entries):
+// there fewer opens per pass keep its comparison to seconds.
+constexpr int kPhysfsOpensPerSlowPass = 10000;
 
 std::string EntryName(int i) {
     char name[32];
@@ -174,20 +177,20 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// kOpensPerPass indices: whole random permutations of the entries, one after another.
-std::vector<int> RandomOrder(int files, std::mt19937* random) {
+// `count` indices: random permutations of the entries, one after another.
+std::vector<int> RandomOrder(int files, int count, std::mt19937* random) {
     std::vector<int> order;
     std::vector<int> permutation(static_cast<size_t>(files));
-    while (order.size() < static_cast<size_t>(kOpensPerPass)) {
+    while (order.size() < static_cast<size_t>(count)) {
         for (int i = 0; i < files; ++i) permutation[static_cast<size_t>(i)] = i;
         std::shuffle(permutation.begin(), permutation.end(), *random);
         order.insert(order.end(), permutation.begin(), permutation.end());
     }
-    order.resize(static_cast<size_t>(kOpensPerPass));
+    order.resize(static_cast<size_t>(count));
     return order;
 }
 
-void Paired(benchmark::State& state, int files, const ovReadOne& side) {
+void Paired(benchmark::State& state, int files, const ovReadOne& side, int opens_per_pass = kOpensPerPass) {
     const std::string floor_folder = (Shared().root / ("loose" + std::to_string(files))).string();
     const ovReadOne floor = [&](int index, char* buffer) { return ReadThroughFopen(floor_folder, index, buffer); };
     std::vector<char> buffer(kFileSize);
@@ -202,7 +205,7 @@ void Paired(benchmark::State& state, int files, const ovReadOne& side) {
             return state.SkipWithError("a file did not read whole");
         }
         for (int run = 0; run < kRuns; ++run) {
-            std::vector<int> order = RandomOrder(files, &random);
+            std::vector<int> order = RandomOrder(files, opens_per_pass, &random);
             ovPass a, b;
             if (run % 2 == 0) {
                 a = TimePass(side, order, buffer.data());
@@ -214,13 +217,13 @@ void Paired(benchmark::State& state, int files, const ovReadOne& side) {
             if (!a.complete || !b.complete) return state.SkipWithError("a file did not read whole");
             cpu_ratios.push_back(a.cpu / b.cpu);
             wall_ratios.push_back(a.wall / b.wall);
-            side_ns.push_back(a.cpu * 1e9 / kOpensPerPass);
-            floor_ns.push_back(b.cpu * 1e9 / kOpensPerPass);
+            side_ns.push_back(a.cpu * 1e9 / opens_per_pass);
+            floor_ns.push_back(b.cpu * 1e9 / opens_per_pass);
             side_faults += a.faults;
             floor_faults += b.faults;
         }
     }
-    const double opens = static_cast<double>(kRuns) * kOpensPerPass / 1000.0;
+    const double opens = static_cast<double>(kRuns) * opens_per_pass / 1000.0;
     state.counters["ratio"] = Median(cpu_ratios);
     state.counters["ratio_min"] = *std::min_element(cpu_ratios.begin(), cpu_ratios.end());
     state.counters["ratio_max"] = *std::max_element(cpu_ratios.begin(), cpu_ratios.end());
@@ -266,7 +269,7 @@ void BM_PhysfsZipVsBareFopen(benchmark::State& state) {
     if (!Shared().Prepare(files)) return state.SkipWithError("fixture not ready");
     const std::string& zip = Shared().zips[files];
     PHYSFS_mount(zip.c_str(), nullptr, 0);
-    Paired(state, files, ReadThroughPhysfs);
+    Paired(state, files, ReadThroughPhysfs, files > 10000 ? kPhysfsOpensPerSlowPass : kOpensPerPass);
     PHYSFS_unmount(zip.c_str());
 }
 
