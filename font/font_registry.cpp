@@ -259,13 +259,14 @@ bool OVI_ResetFontGlyphs(ovFont* font, int32_t count) {
     return true;
 }
 
-bool OVI_AllocateGlyphPixels(ovFontGlyph* glyph, int32_t width, int32_t height) {
+bool OVI_AllocateGlyphPixels(ovFontGlyph* glyph, int32_t width, int32_t height, bool zeroed) {
     free(glyph->image.pixels);
     glyph->image.pixels = nullptr;
     glyph->image.width = glyph->image.pixel_width = 0;
     glyph->image.height = glyph->image.pixel_height = 0;
     if (width < 1 || height < 1 || width > 65535 || height > 65535) return false;
-    glyph->image.pixels = static_cast<uint8_t*>(calloc(static_cast<size_t>(width) * height, 4));
+    const size_t bytes = static_cast<size_t>(width) * height * 4;
+    glyph->image.pixels = static_cast<uint8_t*>(zeroed ? calloc(bytes, 1) : malloc(bytes));
     if (!glyph->image.pixels) return false;
     glyph->image.width = glyph->image.pixel_width = width;
     glyph->image.height = glyph->image.pixel_height = height;
