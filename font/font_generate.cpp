@@ -417,20 +417,13 @@ bool OVI_CreateFontGlyphBitmapsFromTTF(const char* file, ovFont* font, int32_t s
     uint8_t* data = nullptr;
     size_t data_size = 0;
     FT_Face face = nullptr;
-    if (!OVI_ReadWholeFile(file, &data, &data_size)) {
-        FILE* native = std::fopen(file, "rb");
-        if (native) {
-            std::fseek(native, 0, SEEK_END);
-            long length = std::ftell(native);
-            std::fseek(native, 0, SEEK_SET);
-            data = static_cast<uint8_t*>(malloc(length > 0 ? static_cast<size_t>(length) : 1));
-            if (data && length > 0 && std::fread(data, 1, static_cast<size_t>(length), native) == static_cast<size_t>(length)) {
-                data_size = static_cast<size_t>(length);
-            }
-            std::fclose(native);
-        }
+    if (OVI_ReadWholeFile(file, &data, &data_size)) {
+        error = data_size ? FT_New_Memory_Face(library, data, static_cast<FT_Long>(data_size), 0, &face) : 1;
+    } else {
+        // Not among the game's files: FreeType opens the native file itself and reads only the parts
+        // it needs, instead of a copy of all of it.
+        error = FT_New_Face(library, file, 0, &face);
     }
-    error = data && data_size ? FT_New_Memory_Face(library, data, static_cast<FT_Long>(data_size), 0, &face) : 1;
     if (error) {
         ov->ShowPopup(OV_LOG_WARNING, "OVI_CreateFontGlyphBitmapsFromTTF::FT_New_Face error %d. Does the font file and path '%s' exist?",
                       error, file);
