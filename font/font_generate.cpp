@@ -504,6 +504,9 @@ constexpr int32_t kGapPadding = 8;
 // same smallest sum.
 constexpr int32_t kWidestByteGlyph = 254;
 constexpr uint8_t kNoPixelByte = 255;
+// The byte search keeps a row of gaps for every row of the line from the highest glyph's top to the
+// lowest glyph's bottom; lines taller than this (glyphs placed far apart) go pair by pair instead.
+constexpr int32_t kTallestByteLine = 4096;
 
 // Kerning values are kept within this much either way.
 constexpr int32_t kKerningLimit = 120;
@@ -786,7 +789,12 @@ void OVI_DetermineKernPairs(ovFont* font, float threshold) {
         shaped[i].right_gaps = right_gaps - shaped[i].top;
         shaped[i].left_gaps = right_gaps + rows - shaped[i].top;
     }
-    if (narrow) {
+    int32_t top = INT32_MAX, bottom = INT32_MIN;
+    for (const Shaped& glyph : shaped) {
+        top = glyph.top < top ? glyph.top : top;
+        bottom = glyph.bottom > bottom ? glyph.bottom : bottom;
+    }
+    if (narrow && bottom - top <= kTallestByteLine) {
         KernAgainstAllLeftGlyphs(shaped);
     } else {
         KernPairByPair(shaped);

@@ -303,15 +303,16 @@ TEST_F(FontTest, AutomaticKerningMatchesThePairByPairDefinition) {
         uint32_t seed;
         int32_t widest, tallest;
         float threshold;
-        bool apart;  // glyphs in rows of their own, so that wide pairs reach the clamp
+        int32_t apart;  // when not 0, glyphs in eight bands of rows this far apart, none as wide as another
     };
     const Case cases[] = {
-        {1, 40, 30, 0.75f, false},   // text sizes
-        {2, 40, 30, 0.0f, false},    // every pixel counts
-        {3, 12, 8, 1.5f, false},     // no pixel counts
-        {4, 9, 200, 0.3f, false},    // tall and thin
-        {5, 254, 6, 0.75f, true},    // the widest glyphs kerned in bytes, clamped
-        {6, 400, 6, 0.75f, true},    // wider ones, kerned pair by pair
+        {1, 40, 30, 0.75f, 0},    // text sizes
+        {2, 40, 30, 0.0f, 0},     // every pixel counts
+        {3, 12, 8, 1.5f, 0},      // no pixel counts
+        {4, 9, 200, 0.3f, 0},     // tall and thin
+        {5, 254, 6, 0.75f, 6},    // the widest glyphs kerned in bytes, clamped
+        {6, 400, 6, 0.75f, 6},    // wider ones, kerned pair by pair
+        {7, 30, 6, 0.75f, 700},   // a line too tall for the byte search
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
@@ -326,7 +327,7 @@ TEST_F(FontTest, AutomaticKerningMatchesThePairByPairDefinition) {
             ovFontGlyph& glyph = font.glyphs[g];
             const int32_t width = c.apart ? c.widest - below(3) : 1 + below(c.widest);
             ASSERT_TRUE(OVI_AllocateGlyphPixels(&glyph, width, 1 + below(c.tallest)));
-            glyph.y_offset = static_cast<int16_t>(c.apart ? (g % 8) * 6 : below(20) - 4);
+            glyph.y_offset = static_cast<int16_t>(c.apart ? (g % 8) * c.apart : below(20) - 4);
             for (int32_t row = 0; row < glyph.image.height; ++row) {
                 if (below(8) == 0) continue;  // rows without a pixel
                 for (int32_t x = 0; x < width; ++x) {
@@ -360,7 +361,7 @@ TEST_F(FontTest, AutomaticKerningMatchesThePairByPairDefinition) {
         }
         ASSERT_EQ(logged.size(), reports.size());
         for (size_t i = 0; i < reports.size(); ++i) EXPECT_NE(logged[i].find(reports[i]), std::string::npos) << logged[i];
-        if (c.apart) {
+        if (c.widest > 120 && c.apart) {
             EXPECT_FALSE(reports.empty());
         }
     }
