@@ -464,7 +464,7 @@ bool OVI_CreateFontGlyphBitmapsFromTTF(const char* file, ovFont* font, int32_t s
         const int32_t width = static_cast<int32_t>(bitmap.width), height = static_cast<int32_t>(bitmap.rows);
         if (width > 0 && height > 0 && bitmap.pixel_mode == FT_PIXEL_MODE_GRAY &&
             OVI_AllocateGlyphPixels(&glyph, width, height, false)) {
-            if (bitmap.pitch == width) {
+            if (bitmap.pitch == width && static_cast<int64_t>(width) * height <= INT32_MAX) {
                 CoverageToWhitePixels(bitmap.buffer, glyph.image.pixels, width * height);  // rows without padding
             } else {
                 for (int32_t row = 0; row < height; ++row) {
