@@ -60,37 +60,44 @@ void FreeFont(ovFont* font) {
     std::memset(font, 0, sizeof *font);
 }
 
+// One iteration of each side, kept out of line so that callgrind can count it on its own
+// (bench/font_generate_ratio.sh).
+__attribute__((noinline)) void GenerateAndFreeFont256At32() {
+    ovFont font;
+    std::memset(&font, 0, sizeof font);
+    font.name = const_cast<char*>("bench.mft");
+    GenerateFont(&font);
+    benchmark::DoNotOptimize(font.glyphs);
+    font.name = nullptr;
+    FreeFont(&font);
+}
+
+// The same glyphs of the same file at the same size and render mode, with FreeType alone.
+__attribute__((noinline)) void RenderWithFreeTypeAlone256At32() {
+    FT_Library library;
+    FT_Init_FreeType(&library);
+    FT_Face face;
+    FT_New_Face(library, kFontFile, 0, &face);
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    FT_Set_Pixel_Sizes(face, 32, 32);
+    int64_t coverage = 0;
+    for (uint32_t code = 0; code < 256; ++code) {
+        if (FT_Load_Char(face, code, FT_LOAD_RENDER) == 0) coverage += face->glyph->bitmap.rows;
+    }
+    benchmark::DoNotOptimize(coverage);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
 void BM_GenerateFont256At32(benchmark::State& state) {
     SetUpEngine();
-    for (auto _ : state) {
-        ovFont font;
-        std::memset(&font, 0, sizeof font);
-        font.name = const_cast<char*>("bench.mft");
-        GenerateFont(&font);
-        benchmark::DoNotOptimize(font.glyphs);
-        font.name = nullptr;
-        FreeFont(&font);
-    }
+    for (auto _ : state) GenerateAndFreeFont256At32();
     state.SetItemsProcessed(state.iterations() * 256);
 }
 BENCHMARK(BM_GenerateFont256At32)->Unit(benchmark::kMillisecond);
 
 void BM_FreeTypeAlone256At32(benchmark::State& state) {
-    for (auto _ : state) {
-        FT_Library library;
-        FT_Init_FreeType(&library);
-        FT_Face face;
-        FT_New_Face(library, kFontFile, 0, &face);
-        FT_Select_Charmap(face, FT_ENCODING_UNICODE);
-        FT_Set_Pixel_Sizes(face, 32, 32);
-        int64_t coverage = 0;
-        for (uint32_t code = 0; code < 256; ++code) {
-            if (FT_Load_Char(face, code, FT_LOAD_RENDER) == 0) coverage += face->glyph->bitmap.rows;
-        }
-        benchmark::DoNotOptimize(coverage);
-        FT_Done_Face(face);
-        FT_Done_FreeType(library);
-    }
+    for (auto _ : state) RenderWithFreeTypeAlone256At32();
     state.SetItemsProcessed(state.iterations() * 256);
 }
 BENCHMARK(BM_FreeTypeAlone256At32)->Unit(benchmark::kMillisecond);

@@ -18,8 +18,9 @@ void OVI_FreeGlyphArray(ovFontGlyph* glyphs, int32_t count);
 bool OVI_ResetFontGlyphs(ovFont* font, int32_t count);
 // Notes whether the glyph codes strictly ascend, which lets lookups search by halves.
 void OVI_UpdateGlyphOrder(ovFont* font);
-// Gives the glyph an owned width x height pixel array (zeroed); false for a bad size.
-bool OVI_AllocateGlyphPixels(ovFontGlyph* glyph, int32_t width, int32_t height);
+// Gives the glyph an owned width x height pixel array, zeroed unless the caller writes every pixel
+// itself; false for a bad size.
+bool OVI_AllocateGlyphPixels(ovFontGlyph* glyph, int32_t width, int32_t height, bool zeroed = true);
 
 // ---- .mft files ------------------------------------------------------------------------------------
 // Reads a whole .mft file held in memory into the font (glyphs, metrics, UTF-8 flag). Every count and

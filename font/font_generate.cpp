@@ -1,5 +1,6 @@
 // Font generation from a source definition (the font's name + ".xml"): TrueType rendering through
 // FreeType for 8-bit and UTF-8 character sets, spacing, automatic kerning and the colour effect.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <climits>
@@ -119,20 +120,88 @@ void BuildUtf8CharacterSet(ovFont* font, const char* strings_file, const ovDatab
     font->utf8 = 1;
 }
 
-void FillTransparentColor(ovFontGlyph* glyph) {
-    uint8_t* pixels = glyph->image.pixels;
-    if (!pixels) return;
-    // Rendered TrueType glyphs are white everywhere: filling would change nothing.
-    // Pixels are R, G, B, A bytes: the colour is the low three bytes of each little-endian word.
-    const size_t count = static_cast<size_t>(glyph->image.pixel_width) * glyph->image.pixel_height;
+// Pixels are R, G, B, A bytes: the colour is the low three bytes of each little-endian word, alpha
+// the high byte.
+constexpr uint32_t kColourBits = 0x00FFFFFFu;
+
+// Whether every pixel's colour is white, whatever its alpha.
+bool AllColoursWhite(const uint8_t* pixels, size_t count) {
+    size_t p = 0;
     uint32_t all = 0xFFFFFFFFu;
-    for (size_t p = 0; p < count; ++p) {
+#if defined(__SSE2__)
+    __m128i words = _mm_set1_epi32(-1);
+    for (; p + 4 <= count; p += 4) {
+        words = _mm_and_si128(words, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + p * 4)));
+    }
+    words = _mm_and_si128(words, _mm_shuffle_epi32(words, _MM_SHUFFLE(1, 0, 3, 2)));
+    words = _mm_and_si128(words, _mm_shuffle_epi32(words, _MM_SHUFFLE(2, 3, 0, 1)));
+    all = static_cast<uint32_t>(_mm_cvtsi128_si32(words));
+#endif
+    for (; p < count; ++p) {
         uint32_t word;
         std::memcpy(&word, pixels + p * 4, 4);
         all &= word;
     }
-    const bool uniform = (all & 0x00FFFFFFu) == 0x00FFFFFFu;
-    if (!uniform) OVI_BleedTransparentPixels(pixels, glyph->image.pixel_width, glyph->image.pixel_height);
+    return (all & kColourBits) == kColourBits;
+}
+
+// Alpha of 4 or less becomes 0: such faint edges only blur the glyph.
+void ClearFaintAlpha(uint8_t* pixels, size_t count) {
+    size_t p = 0;
+#if defined(__SSE2__)
+    const __m128i faint = _mm_set1_epi32(4), colour = _mm_set1_epi32(static_cast<int32_t>(kColourBits));
+    for (; p + 4 <= count; p += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(pixels + p * 4);
+        const __m128i words = _mm_loadu_si128(at);
+        const __m128i kept = _mm_or_si128(_mm_cmpgt_epi32(_mm_srli_epi32(words, 24), faint), colour);
+        _mm_storeu_si128(at, _mm_and_si128(words, kept));
+    }
+#endif
+    for (; p < count; ++p) {
+        uint32_t word;
+        std::memcpy(&word, pixels + p * 4, 4);
+        word &= (word >> 24) <= 4 ? kColourBits : 0xFFFFFFFFu;
+        std::memcpy(pixels + p * 4, &word, 4);
+    }
+}
+
+void FillTransparentColor(ovFontGlyph* glyph) {
+    uint8_t* pixels = glyph->image.pixels;
+    if (!pixels) return;
+    // Rendered TrueType glyphs are white everywhere: filling would change nothing.
+    const size_t count = static_cast<size_t>(glyph->image.pixel_width) * glyph->image.pixel_height;
+    if (!AllColoursWhite(pixels, count)) OVI_BleedTransparentPixels(pixels, glyph->image.pixel_width, glyph->image.pixel_height);
+}
+
+// FreeType coverage as white R, G, B, A pixels whose alpha is the coverage times 1.5, rounded down
+// and at most 255.
+void CoverageToWhitePixels(const uint8_t* coverage, uint8_t* pixels, int32_t count) {
+    int32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i white = _mm_set1_epi8(-1), low_bits = _mm_set1_epi8(0x7F);
+    auto sixteen = [&](int32_t at) {
+        const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + at));
+        // value * 1.5 rounded down is value + value / 2; the saturating add stops at 255.
+        const __m128i alpha = _mm_adds_epu8(value, _mm_and_si128(_mm_srli_epi16(value, 1), low_bits));
+        const __m128i low = _mm_unpacklo_epi8(white, alpha), high = _mm_unpackhi_epi8(white, alpha);
+        __m128i* out = reinterpret_cast<__m128i*>(pixels + static_cast<size_t>(at) * 4);
+        _mm_storeu_si128(out, _mm_unpacklo_epi16(white, low));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(white, low));
+        _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(white, high));
+        _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(white, high));
+    };
+    if (count >= 16) {
+        for (; x + 16 <= count; x += 16) sixteen(x);
+        // The last pixels once more, overlapping the block before: the same bytes again.
+        if (x < count) sixteen(count - 16);
+        return;
+    }
+#endif
+    for (; x < count; ++x) {
+        const uint32_t alpha = coverage[x] + (coverage[x] >> 1u);
+        const uint32_t word = kColourBits | ((alpha > 255 ? 255u : alpha) << 24);
+        std::memcpy(pixels + static_cast<size_t>(x) * 4, &word, 4);
+    }
 }
 
 void ApplyEffect(ovFont* font, const ovDataNode* node) {
@@ -348,20 +417,13 @@ bool OVI_CreateFontGlyphBitmapsFromTTF(const char* file, ovFont* font, int32_t s
     uint8_t* data = nullptr;
     size_t data_size = 0;
     FT_Face face = nullptr;
-    if (!OVI_ReadWholeFile(file, &data, &data_size)) {
-        FILE* native = std::fopen(file, "rb");
-        if (native) {
-            std::fseek(native, 0, SEEK_END);
-            long length = std::ftell(native);
-            std::fseek(native, 0, SEEK_SET);
-            data = static_cast<uint8_t*>(malloc(length > 0 ? static_cast<size_t>(length) : 1));
-            if (data && length > 0 && std::fread(data, 1, static_cast<size_t>(length), native) == static_cast<size_t>(length)) {
-                data_size = static_cast<size_t>(length);
-            }
-            std::fclose(native);
-        }
+    if (OVI_ReadWholeFile(file, &data, &data_size)) {
+        error = data_size ? FT_New_Memory_Face(library, data, static_cast<FT_Long>(data_size), 0, &face) : 1;
+    } else {
+        // Not among the game's files: FreeType opens the native file itself and reads only the parts
+        // it needs, instead of a copy of all of it.
+        error = FT_New_Face(library, file, 0, &face);
     }
-    error = data && data_size ? FT_New_Memory_Face(library, data, static_cast<FT_Long>(data_size), 0, &face) : 1;
     if (error) {
         ov->ShowPopup(OV_LOG_WARNING, "OVI_CreateFontGlyphBitmapsFromTTF::FT_New_Face error %d. Does the font file and path '%s' exist?",
                       error, file);
@@ -388,24 +450,26 @@ bool OVI_CreateFontGlyphBitmapsFromTTF(const char* file, ovFont* font, int32_t s
         ovFontGlyph& glyph = font->glyphs[g];
         uint32_t code = glyph.code;
         if (all_caps && code >= 97 && code <= 122) code -= 32;
-        error = FT_Load_Char(face, code, FT_LOAD_RENDER);
+        // What FT_Load_Char does, keeping the index: a glyph the font lacks is left empty.
+        const FT_UInt index = FT_Get_Char_Index(face, code);
+        error = FT_Load_Glyph(face, index, FT_LOAD_RENDER);
         if (error) {
             ov->ShowPopup(OV_LOG_WARNING, "OVI_CreateFontGlyphBitmapsFromTTF::FT_Load_Char unicode %d error %d",
                           static_cast<int>(code), error);
             continue;
         }
-        if (FT_Get_Char_Index(face, glyph.code) == 0) continue;
+        if ((code == glyph.code ? index : FT_Get_Char_Index(face, glyph.code)) == 0) continue;
         const FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
         const int32_t width = static_cast<int32_t>(bitmap.width), height = static_cast<int32_t>(bitmap.rows);
-        if (width > 0 && height > 0 && bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && OVI_AllocateGlyphPixels(&glyph, width, height)) {
-            for (int32_t row = 0; row < height; ++row) {
-                const uint8_t* source = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-                uint8_t* target = glyph.image.pixels + static_cast<size_t>(row) * width * 4;
-                for (int32_t x = 0; x < width; ++x) {
-                    const int32_t alpha = static_cast<int32_t>(source[x] * 1.5f);
-                    target[x * 4] = target[x * 4 + 1] = target[x * 4 + 2] = 255;
-                    target[x * 4 + 3] = static_cast<uint8_t>(alpha > 255 ? 255 : alpha);
+        if (width > 0 && height > 0 && bitmap.pixel_mode == FT_PIXEL_MODE_GRAY &&
+            OVI_AllocateGlyphPixels(&glyph, width, height, false)) {
+            if (bitmap.pitch == width && static_cast<int64_t>(width) * height <= INT32_MAX) {
+                CoverageToWhitePixels(bitmap.buffer, glyph.image.pixels, width * height);  // rows without padding
+            } else {
+                for (int32_t row = 0; row < height; ++row) {
+                    CoverageToWhitePixels(bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch,
+                                          glyph.image.pixels + static_cast<size_t>(row) * width * 4, width);
                 }
             }
         }
@@ -435,6 +499,18 @@ constexpr int32_t kWidestKernedGlyph = kNoPixel;
 // past its last row: a padding row sums to at least kNoPixel, which never wins.
 constexpr int32_t kGapPadding = 8;
 
+// Glyphs up to this width have every gap, and the widest pair's limit, below 255: their gaps fit in
+// bytes, with 255 for a row without a solid pixel, and a byte sum that stops at 255 still finds the
+// same smallest sum.
+constexpr int32_t kWidestByteGlyph = 254;
+constexpr uint8_t kNoPixelByte = 255;
+// The byte search keeps a row of gaps for every row of the line from the highest glyph's top to the
+// lowest glyph's bottom; lines taller than this (glyphs placed far apart) go pair by pair instead.
+constexpr int32_t kTallestByteLine = 4096;
+
+// Kerning values are kept within this much either way.
+constexpr int32_t kKerningLimit = 120;
+
 // The smallest gaps_left[i] + gaps_right[i] over the rows, and never more than `limit`. Both lists
 // must be readable kGapPadding - 1 rows past `rows`.
 int32_t SmallestGapSum(const int16_t* gaps_left, const int16_t* gaps_right, int32_t rows, int32_t limit) {
@@ -459,59 +535,72 @@ int32_t SmallestGapSum(const int16_t* gaps_left, const int16_t* gaps_right, int3
 #endif
 }
 
-}  // namespace
+// The first and last column of a row of R, G, B, A pixels whose alpha reaches `limit` (0 to 256);
+// false when none does.
+bool SolidColumns(const uint8_t* pixels, int32_t width, int32_t limit, int32_t* first, int32_t* last) {
+#if defined(__SSE2__)
+    if (width >= 4) {
+        // Four pixels at a time, from the left until one is solid, then from the right; the four at
+        // either end may overlap their neighbours.
+        const __m128i below = _mm_set1_epi32(limit - 1);
+        auto solid = [&](int32_t x) {
+            const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + static_cast<size_t>(x) * 4));
+            return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_srli_epi32(words, 24), below)));
+        };
+        int32_t x = 0, mask = 0;
+        for (;; x += 4) {
+            if (x > width - 4) x = width - 4;
+            mask = solid(x);
+            if (mask || x == width - 4) break;
+        }
+        if (!mask) return false;
+        *first = x + __builtin_ctz(static_cast<unsigned>(mask));
+        // A solid pixel lies at *first: the scan from the right stops there at the latest.
+        for (x = width - 4;; x = x > 4 ? x - 4 : 0) {
+            mask = solid(x);
+            if (mask) break;
+        }
+        *last = x + 31 - __builtin_clz(static_cast<unsigned>(mask));
+        return true;
+    }
+#endif
+    int32_t found_first = -1, found_last = -1;
+    for (int32_t x = 0; x < width; ++x) {
+        if (pixels[static_cast<size_t>(x) * 4 + 3] >= limit) {
+            if (found_first < 0) found_first = x;
+            found_last = x;
+        }
+    }
+    *first = found_first;
+    *last = found_last;
+    return found_first >= 0;
+}
 
-void OVI_DetermineKernPairs(ovFont* font, float threshold) {
-    const int32_t count = font->glyph_count;
-    const int32_t limit = static_cast<int32_t>(std::ceil(threshold * 255.0f - 1e-4f));
-    // Per glyph and row: columns from the right edge to the rightmost solid pixel, and from the left
-    // edge to the leftmost one.
-    std::vector<std::vector<int16_t>> right_gap(static_cast<size_t>(count)), left_gap(static_cast<size_t>(count));
-    for (int32_t g = 0; g < count; ++g) {
-        const ovBitmap& image = font->glyphs[g].image;
-        if (!image.pixels || image.width > kWidestKernedGlyph) continue;
-        right_gap[g].assign(static_cast<size_t>(image.height) + kGapPadding, kNoPixel);
-        left_gap[g].assign(static_cast<size_t>(image.height) + kGapPadding, kNoPixel);
-        for (int32_t row = 0; row < image.height; ++row) {
-            const uint8_t* p = image.pixels + static_cast<size_t>(row) * image.pixel_width * 4;
-            for (int32_t x = 0; x < image.width; ++x) {
-                if (p[x * 4 + 3] >= limit) {
-                    if (left_gap[g][row] == kNoPixel) left_gap[g][row] = static_cast<int16_t>(x);
-                    right_gap[g][row] = static_cast<int16_t>(image.width - 1 - x);
-                }
-            }
-        }
-    }
-    auto skip = [](uint32_t code) { return code == ' ' || code == '-' || code == '_'; };
-    // Pairs where either glyph has no image (or one too wide to measure), or is a space, dash or
-    // underscore, kern by 0; only the glyphs with images take part in the search, each with what
-    // the search reads of it side by side.
-    struct Shaped {
-        int32_t glyph;
-        int32_t width, top, bottom;     // rows top..bottom - 1 in the line's coordinates
-        int32_t least_right, least_left;  // the smallest gaps of any row
-        const int16_t* right_gaps;      // indexed by the row in the line's coordinates
-        const int16_t* left_gaps;
-        int8_t* kerning;
-    };
-    std::vector<Shaped> shaped;
-    for (int32_t g = 0; g < count; ++g) {
-        ovFontGlyph& glyph = font->glyphs[g];
-        if (!glyph.kerning) continue;
-        std::memset(glyph.kerning, 0, static_cast<size_t>(count));
-        if (skip(glyph.code) || !glyph.image.pixels || glyph.image.width < 1 || glyph.image.height < 1 ||
-            glyph.image.width > kWidestKernedGlyph) {
-            continue;
-        }
-        int32_t right = INT32_MAX, left = INT32_MAX;
-        for (int32_t row = 0; row < glyph.image.height; ++row) {
-            if (right_gap[g][row] < right) right = right_gap[g][row];
-            if (left_gap[g][row] < left) left = left_gap[g][row];
-        }
-        shaped.push_back({g, glyph.image.width, glyph.y_offset, glyph.y_offset + glyph.image.height, right, left,
-                          right_gap[g].data() - glyph.y_offset, left_gap[g].data() - glyph.y_offset,
-                          glyph.kerning});
-    }
+// A glyph that takes part in the pair search, with its gaps per row: columns from the right edge to
+// the rightmost solid pixel and from the left edge to the leftmost one.
+struct Shaped {
+    int32_t glyph;
+    int32_t width, top, bottom;     // rows top..bottom - 1 in the line's coordinates
+    int32_t least_right, least_left;  // the smallest gaps of any row
+    const int16_t* right_gaps;      // indexed by the row in the line's coordinates
+    const int16_t* left_gaps;
+    int8_t* kerning;
+};
+
+// A pair whose value had to be kept within kKerningLimit.
+struct Clamped {
+    int32_t left, right, value;
+};
+
+void ReportClamped(const Clamped& pair) {
+    ov->ShowPopup(OV_LOG_WARNING,
+                  "Sanity check fail: OVI_DetermineKernPairs for chars #%d and #%d has too large padding (%d) "
+                  "and kern_padding (%d) total. Total needs to fit into 8-bit signed int in selected mft format!",
+                  pair.left, pair.right, pair.value, 0);
+}
+
+// The value of every pair, one pair at a time, for glyphs of any width.
+void KernPairByPair(const std::vector<Shaped>& shaped) {
     for (const Shaped& left : shaped) {
         for (const Shaped& right : shaped) {
             const int32_t m = (left.width < right.width ? left.width : right.width) - 1;
@@ -527,16 +616,188 @@ void OVI_DetermineKernPairs(ovFont* font, float threshold) {
                 }
             }
             int32_t value = -(m < smallest ? m : smallest);
-            if (value > 120 || value < -120) {
-                ov->ShowPopup(OV_LOG_WARNING,
-                              "Sanity check fail: OVI_DetermineKernPairs for chars #%d and #%d has too large padding (%d) "
-                              "and kern_padding (%d) total. Total needs to fit into 8-bit signed int in selected mft format!",
-                              left.glyph, right.glyph, value, 0);
+            if (value > kKerningLimit || value < -kKerningLimit) {
+                ReportClamped({left.glyph, right.glyph, value});
                 // Kept within the signed byte instead of wrapping around to the opposite sign.
-                value = value > 120 ? 120 : -120;
+                value = value > kKerningLimit ? kKerningLimit : -kKerningLimit;
             }
             right.kerning[left.glyph] = static_cast<int8_t>(value);
         }
+    }
+}
+
+// For each of `count` left glyphs (a multiple of 16): the smallest of its limit, the right glyph's
+// limit and, over `rows` rows, the left glyph's right gap in that row plus the right glyph's left gap
+// there. `gaps` holds the left glyphs' gaps row by row, `stride` apart; own_gaps the right glyph's,
+// each 16 times. Sums stop at 255, so a row with 255 on either side changes nothing.
+void SmallestSums(const uint8_t* limits, uint8_t own_limit, const uint8_t* gaps, size_t stride, const uint8_t* own_gaps,
+                  int32_t rows, int32_t count, uint8_t* smallest) {
+#if defined(__SSE2__)
+    const __m128i own_limits = _mm_set1_epi8(static_cast<char>(own_limit));
+    auto load = [](const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+    auto store = [](uint8_t* at, __m128i value) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), value); };
+    int32_t i = 0;
+    // Sixty-four left glyphs at a time through every row, the running minimums kept in registers.
+    for (; i + 64 <= count; i += 64) {
+        __m128i least0 = _mm_min_epu8(load(limits + i), own_limits), least1 = _mm_min_epu8(load(limits + i + 16), own_limits);
+        __m128i least2 = _mm_min_epu8(load(limits + i + 32), own_limits), least3 = _mm_min_epu8(load(limits + i + 48), own_limits);
+        const uint8_t* row = gaps + i;
+        const uint8_t* own = own_gaps;
+        for (int32_t r = 0; r < rows; ++r, row += stride, own += 16) {
+            const __m128i add = load(own);
+            least0 = _mm_min_epu8(least0, _mm_adds_epu8(load(row), add));
+            least1 = _mm_min_epu8(least1, _mm_adds_epu8(load(row + 16), add));
+            least2 = _mm_min_epu8(least2, _mm_adds_epu8(load(row + 32), add));
+            least3 = _mm_min_epu8(least3, _mm_adds_epu8(load(row + 48), add));
+        }
+        store(smallest + i, least0);
+        store(smallest + i + 16, least1);
+        store(smallest + i + 32, least2);
+        store(smallest + i + 48, least3);
+    }
+    for (; i < count; i += 16) {
+        __m128i least = _mm_min_epu8(load(limits + i), own_limits);
+        const uint8_t* row = gaps + i;
+        const uint8_t* own = own_gaps;
+        for (int32_t r = 0; r < rows; ++r, row += stride, own += 16) least = _mm_min_epu8(least, _mm_adds_epu8(load(row), load(own)));
+        store(smallest + i, least);
+    }
+#else
+    for (int32_t i = 0; i < count; ++i) smallest[i] = limits[i] < own_limit ? limits[i] : own_limit;
+    for (int32_t r = 0; r < rows; ++r) {
+        const uint8_t* row = gaps + r * stride;
+        const int32_t own = own_gaps[static_cast<size_t>(r) * 16];
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t sum = row[i] + own;
+            if (sum < smallest[i]) smallest[i] = static_cast<uint8_t>(sum);
+        }
+    }
+#endif
+}
+
+// The same values as KernPairByPair for glyphs up to kWidestByteGlyph wide, one right glyph against
+// every left glyph at once: each row the right glyph covers with a solid pixel adds its left gap to
+// the right gaps of all left glyphs in that row, and each left glyph keeps its smallest sum. Left
+// glyphs are laid out by glyph index from the first shaped one; the glyphs between that do not take
+// part get a limit of 0, which is their value.
+void KernAgainstAllLeftGlyphs(const std::vector<Shaped>& shaped) {
+    const int32_t first_glyph = shaped.front().glyph;
+    const int32_t span = shaped.back().glyph + 1 - first_glyph;
+    const int32_t stride = (span + 15) & ~15;
+    int32_t top = INT32_MAX, bottom = INT32_MIN;
+    for (const Shaped& glyph : shaped) {
+        top = glyph.top < top ? glyph.top : top;
+        bottom = glyph.bottom > bottom ? glyph.bottom : bottom;
+    }
+    // Row by row of the line, the right gap of every left glyph.
+    std::vector<uint8_t> right_gaps(static_cast<size_t>(bottom - top) * stride, kNoPixelByte);
+    std::vector<uint8_t> limits(static_cast<size_t>(stride), 0);  // width - 1
+    for (const Shaped& left : shaped) {
+        const int32_t column = left.glyph - first_glyph;
+        limits[column] = static_cast<uint8_t>(left.width - 1);
+        for (int32_t row = left.top; row < left.bottom; ++row) {
+            if (left.right_gaps[row] != kNoPixel) {
+                right_gaps[static_cast<size_t>(row - top) * stride + column] = static_cast<uint8_t>(left.right_gaps[row]);
+            }
+        }
+    }
+    std::vector<uint8_t> smallest(static_cast<size_t>(stride));
+    std::vector<uint8_t> own_gaps;
+    std::vector<Clamped> clamped;
+    for (const Shaped& right : shaped) {
+        own_gaps.clear();
+        for (int32_t row = right.top; row < right.bottom; ++row) {
+            const int16_t gap = right.left_gaps[row];
+            own_gaps.insert(own_gaps.end(), 16, gap == kNoPixel ? kNoPixelByte : static_cast<uint8_t>(gap));
+        }
+        SmallestSums(limits.data(), static_cast<uint8_t>(right.width - 1),
+                     right_gaps.data() + static_cast<size_t>(right.top - top) * stride, static_cast<size_t>(stride),
+                     own_gaps.data(), right.bottom - right.top, stride, smallest.data());
+        int8_t* kerning = right.kerning + first_glyph;
+        uint8_t largest = 0;
+        for (int32_t i = 0; i < span; ++i) largest = smallest[i] > largest ? smallest[i] : largest;
+        if (largest <= kKerningLimit) {
+            for (int32_t i = 0; i < span; ++i) kerning[i] = static_cast<int8_t>(-static_cast<int32_t>(smallest[i]));
+            continue;
+        }
+        for (int32_t i = 0; i < span; ++i) {
+            int32_t value = -static_cast<int32_t>(smallest[i]);
+            if (value < -kKerningLimit) {
+                clamped.push_back({first_glyph + i, right.glyph, value});
+                value = -kKerningLimit;
+            }
+            kerning[i] = static_cast<int8_t>(value);
+        }
+    }
+    // Reported in the order of the pair-by-pair search: by left glyph, then by right glyph.
+    std::sort(clamped.begin(), clamped.end(), [](const Clamped& a, const Clamped& b) {
+        return a.left != b.left ? a.left < b.left : a.right < b.right;
+    });
+    for (const Clamped& pair : clamped) ReportClamped(pair);
+}
+
+}  // namespace
+
+void OVI_DetermineKernPairs(ovFont* font, float threshold) {
+    const int32_t count = font->glyph_count;
+    int32_t limit = static_cast<int32_t>(std::ceil(threshold * 255.0f - 1e-4f));
+    limit = limit < 0 ? 0 : (limit > 256 ? 256 : limit);  // alpha is 0..255 either way
+    auto skip = [](uint32_t code) { return code == ' ' || code == '-' || code == '_'; };
+    // Pairs where either glyph has no image (or one too wide to measure), or is a space, dash or
+    // underscore, kern by 0; only the glyphs with images take part in the search, each with what
+    // the search reads of it side by side.
+    std::vector<int16_t> gaps;
+    std::vector<Shaped> shaped;
+    std::vector<size_t> gaps_at;
+    bool narrow = true;
+    for (int32_t g = 0; g < count; ++g) {
+        ovFontGlyph& glyph = font->glyphs[g];
+        if (!glyph.kerning) continue;
+        std::memset(glyph.kerning, 0, static_cast<size_t>(count));
+        const ovBitmap& image = glyph.image;
+        if (skip(glyph.code) || !image.pixels || image.width < 1 || image.height < 1 || image.width > kWidestKernedGlyph) {
+            continue;
+        }
+        // Right gaps, then left gaps, each with its padding rows.
+        const size_t rows = static_cast<size_t>(image.height) + kGapPadding;
+        gaps_at.push_back(gaps.size());
+        gaps.resize(gaps.size() + 2 * rows, kNoPixel);
+        int16_t* right_gaps = gaps.data() + gaps_at.back();
+        int16_t* left_gaps = right_gaps + rows;
+        int32_t right = INT32_MAX, left = INT32_MAX;
+        for (int32_t row = 0; row < image.height; ++row) {
+            int32_t first, last;
+            if (!SolidColumns(image.pixels + static_cast<size_t>(row) * image.pixel_width * 4, image.width, limit, &first, &last)) {
+                continue;
+            }
+            left_gaps[row] = static_cast<int16_t>(first);
+            right_gaps[row] = static_cast<int16_t>(image.width - 1 - last);
+            if (right_gaps[row] < right) right = right_gaps[row];
+            if (left_gaps[row] < left) left = left_gaps[row];
+        }
+        // A glyph without a solid pixel keeps the least gap of the padding rows.
+        if (right == INT32_MAX) right = left = kNoPixel;
+        if (image.width > kWidestByteGlyph) narrow = false;
+        shaped.push_back({g, image.width, glyph.y_offset, glyph.y_offset + image.height, right, left, nullptr, nullptr,
+                          glyph.kerning});
+    }
+    if (shaped.empty()) return;
+    // The gap lists stay where they are from here on: point each glyph at its own, in the line's rows.
+    for (size_t i = 0; i < shaped.size(); ++i) {
+        const int16_t* right_gaps = gaps.data() + gaps_at[i];
+        const size_t rows = static_cast<size_t>(shaped[i].bottom - shaped[i].top) + kGapPadding;
+        shaped[i].right_gaps = right_gaps - shaped[i].top;
+        shaped[i].left_gaps = right_gaps + rows - shaped[i].top;
+    }
+    int32_t top = INT32_MAX, bottom = INT32_MIN;
+    for (const Shaped& glyph : shaped) {
+        top = glyph.top < top ? glyph.top : top;
+        bottom = glyph.bottom > bottom ? glyph.bottom : bottom;
+    }
+    if (narrow && bottom - top <= kTallestByteLine) {
+        KernAgainstAllLeftGlyphs(shaped);
+    } else {
+        KernPairByPair(shaped);
     }
 }
 
@@ -547,15 +808,7 @@ void OVI_FinishGeneratedGlyphs(ovFont* font) {
         ovFontGlyph& glyph = font->glyphs[g];
         FillTransparentColor(&glyph);
         if (glyph.image.pixels) {
-            // Alpha is the high byte of each little-endian R, G, B, A word; worded so it vectorises.
-            const size_t count = static_cast<size_t>(glyph.image.pixel_width) * glyph.image.pixel_height;
-            uint8_t* pixels = glyph.image.pixels;
-            for (size_t p = 0; p < count; ++p) {
-                uint32_t word;
-                std::memcpy(&word, pixels + p * 4, 4);
-                word &= (word >> 24) <= 4 ? 0x00FFFFFFu : 0xFFFFFFFFu;
-                std::memcpy(pixels + p * 4, &word, 4);
-            }
+            ClearFaintAlpha(glyph.image.pixels, static_cast<size_t>(glyph.image.pixel_width) * glyph.image.pixel_height);
         }
         free(glyph.kerning);
         glyph.kerning = font->utf8 ? nullptr : static_cast<int8_t*>(calloc(static_cast<size_t>(font->glyph_count), 1));

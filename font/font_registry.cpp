@@ -259,13 +259,15 @@ bool OVI_ResetFontGlyphs(ovFont* font, int32_t count) {
     return true;
 }
 
-bool OVI_AllocateGlyphPixels(ovFontGlyph* glyph, int32_t width, int32_t height) {
+bool OVI_AllocateGlyphPixels(ovFontGlyph* glyph, int32_t width, int32_t height, bool zeroed) {
     free(glyph->image.pixels);
     glyph->image.pixels = nullptr;
     glyph->image.width = glyph->image.pixel_width = 0;
     glyph->image.height = glyph->image.pixel_height = 0;
     if (width < 1 || height < 1 || width > 65535 || height > 65535) return false;
-    glyph->image.pixels = static_cast<uint8_t*>(calloc(static_cast<size_t>(width) * height, 4));
+    const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4u;
+    if (bytes > static_cast<size_t>(-1)) return false;  // more than a 32-bit process can address
+    glyph->image.pixels = static_cast<uint8_t*>(zeroed ? calloc(static_cast<size_t>(bytes), 1) : malloc(static_cast<size_t>(bytes)));
     if (!glyph->image.pixels) return false;
     glyph->image.width = glyph->image.pixel_width = width;
     glyph->image.height = glyph->image.pixel_height = height;

@@ -3,7 +3,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -70,16 +74,17 @@ TEST_F(GenerateTest, EightBitFontMatchesFreeTypeGlyphByGlyph) {
         ASSERT_EQ(glyph.image.height, static_cast<int32_t>(bitmap.rows));
         EXPECT_EQ(glyph.y_offset - font->glyphs['A'].y_offset, top_a - face->glyph->bitmap_top);
         EXPECT_EQ(glyph.advance, static_cast<int32_t>(bitmap.width) - 1);
-        int64_t coverage = 0, expected = 0;
+        // Every pixel white, its alpha the coverage times 1.5 (at most 255, faint edges cleared).
+        int32_t differences = 0;
         for (uint32_t row = 0; row < bitmap.rows; ++row) {
             for (uint32_t x = 0; x < bitmap.width; ++x) {
                 int32_t alpha = static_cast<int32_t>(bitmap.buffer[row * bitmap.pitch + x] * 1.5f);
                 alpha = alpha > 255 ? 255 : (alpha <= 4 ? 0 : alpha);
-                expected += alpha;
-                coverage += glyph.image.pixels[(row * bitmap.width + x) * 4 + 3];
+                const uint8_t* pixel = glyph.image.pixels + (row * bitmap.width + x) * 4;
+                differences += pixel[0] != 255 || pixel[1] != 255 || pixel[2] != 255 || pixel[3] != alpha;
             }
         }
-        EXPECT_EQ(coverage, expected);
+        EXPECT_EQ(differences, 0);
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
@@ -245,6 +250,121 @@ TEST_F(FontTest, KerningBeyondASignedByteIsClampedNotWrapped) {
     OVI_DetermineKernPairs(&scratch.font, 0.75f);
     EXPECT_EQ(scratch.font.glyphs[66].kerning[65], -120);
     EXPECT_TRUE(Logged("Sanity check fail: OVI_DetermineKernPairs for chars #65 and #66"));
+}
+
+// Automatic kerning by its definition, pair by pair and row by row: for two glyphs that take part,
+// the smallest sum of the left glyph's right gap and the right glyph's left gap over the rows where
+// both have a pixel at least as opaque as the threshold, at most the narrower width - 1, negated and
+// kept within 120. Fills `expected` (right glyph * count + left glyph) and the clamp reports in order.
+void KernPairByDefinition(const ovFont& font, float threshold, std::vector<int8_t>* expected,
+                          std::vector<std::string>* reports) {
+    const int32_t count = font.glyph_count;
+    const int32_t limit = static_cast<int32_t>(std::ceil(threshold * 255.0f - 1e-4f));
+    auto takes_part = [&](const ovFontGlyph& glyph) {
+        return glyph.kerning && glyph.code != ' ' && glyph.code != '-' && glyph.code != '_' && glyph.image.pixels &&
+               glyph.image.width > 0 && glyph.image.height > 0;
+    };
+    // The first and last solid column of a glyph's row in the line's coordinates, or -1.
+    auto solid = [&](const ovFontGlyph& glyph, int32_t line_row, bool last) {
+        const int32_t row = line_row - glyph.y_offset;
+        if (row < 0 || row >= glyph.image.height) return -1;
+        int32_t found = -1;
+        for (int32_t x = 0; x < glyph.image.width; ++x) {
+            if (glyph.image.pixels[(row * glyph.image.pixel_width + x) * 4 + 3] < limit) continue;
+            if (found < 0 || last) found = x;
+        }
+        return found;
+    };
+    expected->assign(static_cast<size_t>(count) * count, 0);
+    for (int32_t l = 0; l < count; ++l) {
+        for (int32_t r = 0; r < count; ++r) {
+            const ovFontGlyph& left = font.glyphs[l];
+            const ovFontGlyph& right = font.glyphs[r];
+            if (!takes_part(left) || !takes_part(right)) continue;
+            int32_t best = std::min(left.image.width, right.image.width) - 1;
+            const int32_t top = std::max<int32_t>(left.y_offset, right.y_offset);
+            const int32_t bottom = std::min(left.y_offset + left.image.height, right.y_offset + right.image.height);
+            for (int32_t row = top; row < bottom; ++row) {
+                const int32_t last = solid(left, row, true), first = solid(right, row, false);
+                if (last >= 0 && first >= 0) best = std::min(best, left.image.width - 1 - last + first);
+            }
+            if (best > 120) {
+                reports->push_back("chars #" + std::to_string(l) + " and #" + std::to_string(r) + " has too large padding (" +
+                                   std::to_string(-best) + ")");
+                best = 120;
+            }
+            (*expected)[static_cast<size_t>(r) * count + l] = static_cast<int8_t>(-best);
+        }
+    }
+}
+
+TEST_F(FontTest, AutomaticKerningMatchesThePairByPairDefinition) {
+    struct Case {
+        uint32_t seed;
+        int32_t widest, tallest;
+        float threshold;
+        int32_t apart;  // when not 0, glyphs in eight bands of rows this far apart, none as wide as another
+    };
+    const Case cases[] = {
+        {1, 40, 30, 0.75f, 0},    // text sizes
+        {2, 40, 30, 0.0f, 0},     // every pixel counts
+        {3, 12, 8, 1.5f, 0},      // no pixel counts
+        {4, 9, 200, 0.3f, 0},     // tall and thin
+        {5, 254, 6, 0.75f, 6},    // the widest glyphs kerned in bytes, clamped
+        {6, 400, 6, 0.75f, 6},    // wider ones, kerned pair by pair
+        {7, 30, 6, 0.75f, 700},   // a line too tall for the byte search
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        Clear();
+        ScratchFont scratch("kern.mft");
+        ovFont& font = scratch.font;
+        OVI_ResetFontGlyphs(&font, 256);
+        std::mt19937 random(c.seed);
+        auto below = [&](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+        for (int32_t g = 30; g < 256; ++g) {
+            if (below(6) == 0) continue;  // some glyphs without an image
+            ovFontGlyph& glyph = font.glyphs[g];
+            const int32_t width = c.apart ? c.widest - below(3) : 1 + below(c.widest);
+            ASSERT_TRUE(OVI_AllocateGlyphPixels(&glyph, width, 1 + below(c.tallest)));
+            glyph.y_offset = static_cast<int16_t>(c.apart ? (g % 8) * c.apart : below(20) - 4);
+            for (int32_t row = 0; row < glyph.image.height; ++row) {
+                if (below(8) == 0) continue;  // rows without a pixel
+                for (int32_t x = 0; x < width; ++x) {
+                    const int32_t kind = below(10);
+                    glyph.image.pixels[(row * width + x) * 4 + 3] =
+                        static_cast<uint8_t>(kind < 5 ? 0 : (kind == 5 ? 1 + below(4) : below(256)));
+                }
+            }
+        }
+        OVI_FinishGeneratedGlyphs(&font);
+        std::vector<int8_t> expected;
+        std::vector<std::string> reports;
+        KernPairByDefinition(font, c.threshold, &expected, &reports);
+        OVI_DetermineKernPairs(&font, c.threshold);
+        int32_t differences = 0;
+        for (int32_t r = 0; r < 256; ++r) {
+            for (int32_t l = 0; l < 256; ++l) {
+                const int8_t value = font.glyphs[r].kerning[l];
+                if (value != expected[static_cast<size_t>(r) * 256 + l] && ++differences <= 5) {
+                    ADD_FAILURE() << "glyph " << r << " after " << l << ": " << int(value) << ", expected "
+                                  << int(expected[static_cast<size_t>(r) * 256 + l]);
+                }
+            }
+        }
+        EXPECT_EQ(differences, 0);
+        // The clamp reports, one per clamped pair, by left glyph and then right glyph.
+        std::vector<std::string> logged;
+        std::istringstream lines(AllLines());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("Sanity check fail") != std::string::npos) logged.push_back(line);
+        }
+        ASSERT_EQ(logged.size(), reports.size());
+        for (size_t i = 0; i < reports.size(); ++i) EXPECT_NE(logged[i].find(reports[i]), std::string::npos) << logged[i];
+        if (c.widest > 120 && c.apart) {
+            EXPECT_FALSE(reports.empty());
+        }
+    }
 }
 
 // Slow reads: a second thread asking for a font that is still loading waits for the whole font.
