@@ -1,6 +1,8 @@
 #include "audio/sound_implementation.h"
 
-#include "core/core.h"
+#include "base/engine.h"
+
+ovAudioState ovAudio;
 
 namespace {
 

@@ -76,3 +76,11 @@ public:
 
 // The one silent instance, used whenever no mixer runs.
 SoundImplementation* OVI_NullSoundImplementation();
+
+// The sound implementation in use: the mixer, the silent one, or null before start and after
+// shutdown.
+struct ovAudioState {
+    SoundImplementation* implementation;
+};
+
+extern ovAudioState ovAudio;

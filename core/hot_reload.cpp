@@ -8,8 +8,10 @@
 
 #include "core/core.h"
 #include "core/program_host.h"
+#include "platform/libraries.h"
 #include "system/system.h"
 #include "threads/threads.h"
+#include "platform/window_messages.h"
 
 namespace {
 
@@ -31,7 +33,6 @@ ovLibraryStamp g_loaded;     // the file the running program came from
 ovLibraryStamp g_candidate;  // a change seen at the last poll, loaded once it holds still
 uint32_t g_last_poll = 0;
 bool g_polled = false;
-bool g_requested = false;
 int g_copies = 0;
 std::string g_copy;          // the temporary copy the running program was loaded from
 
@@ -99,7 +100,7 @@ void ForgetCopyAfterLoad(const std::string& copy) {
 }
 
 void* OVI_OpenProgramLibrary() {
-    if (!ovCore.developer_mode) return sys::OpenLibrary(kProgramLibrary);
+    if (!ovEngine.developer_mode) return sys::OpenLibrary(kProgramLibrary);
     std::error_code error;
     if (!std::filesystem::exists(kProgramLibrary, error)) return sys::OpenLibrary(kProgramLibrary);
     g_loaded = g_candidate = Stamp();
@@ -116,7 +117,7 @@ void* OVI_OpenProgramLibrary() {
 }
 
 bool OVI_HotReloadProgram(const char* reason) {
-    if (!ovCore.program || ovCore.fallback_descriptor_in_use || !ovCore.program_library) return false;
+    if (!ovEngine.program || ovEngine.fallback_descriptor_in_use || !ovLibraries.program) return false;
     // Program threads run the old library's code: it cannot go while they live.
     if (OVI_LiveThreadCount() > 0) {
         ov->LogLevel(OV_LOG_WARNING, "Hot reload postponed: %d program threads still running.", OVI_LiveThreadCount());
@@ -139,9 +140,9 @@ bool OVI_HotReloadProgram(const char* reason) {
         return false;
     }
 
-    if (ovCore.program_initialised && ovCore.program->shutdown) ovCore.program->shutdown();
-    ovCore.program_initialised = false;
-    ovProgramDescriptor running = *ovCore.program;  // merged settings and the old callbacks
+    if (ovEngine.program_initialised && ovEngine.program->shutdown) ovEngine.program->shutdown();
+    ovEngine.program_initialised = false;
+    ovProgramDescriptor running = *ovEngine.program;  // merged settings and the old callbacks
     ovProgramDescriptor* descriptor = Describe(library);
     if (descriptor && descriptor->interface_version != OV_INTERFACE_VERSION) {
         ov->LogLevel(OV_LOG_ERROR, "Hot reload: the new program library uses interface %d instead of %d.",
@@ -150,7 +151,7 @@ bool OVI_HotReloadProgram(const char* reason) {
     }
     if (!descriptor) {
         // The old program starts again from its own library.
-        *ovCore.program = running;
+        *ovEngine.program = running;
         sys::CloseLibrary(library);
         RemoveCopy(copy);
         g_loaded = stamp;
@@ -160,10 +161,10 @@ bool OVI_HotReloadProgram(const char* reason) {
     // The engine's settings stay; the program brings its own version and callbacks.
     OVI_MergeDescriptorRecords(&running, descriptor);
     descriptor->ov = ov;
-    ovCore.program = descriptor;
-    ovCore.active_descriptor = descriptor;
-    sys::CloseLibrary(ovCore.program_library);
-    ovCore.program_library = library;
+    ovEngine.program = descriptor;
+    ovEngine.active_descriptor = descriptor;
+    sys::CloseLibrary(ovLibraries.program);
+    ovLibraries.program = library;
     ForgetCopyAfterLoad(copy);
     g_loaded = stamp;
     g_candidate = stamp;
@@ -171,14 +172,9 @@ bool OVI_HotReloadProgram(const char* reason) {
     return true;  // the frame initialises the program again
 }
 
-void OVI_RequestHotReload() {
-    if (ovCore.developer_mode) g_requested = true;
-}
-
 void OVI_HotReloadPoll() {
-    if (!ovCore.developer_mode || !ovCore.program || ovCore.fallback_descriptor_in_use) return;
-    if (g_requested) {
-        g_requested = false;
+    if (!ovEngine.developer_mode || !ovEngine.program || ovEngine.fallback_descriptor_in_use) return;
+    if (OVI_TakeHotReloadRequest()) {
         OVI_HotReloadProgram("F9");
         return;
     }

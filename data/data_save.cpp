@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/core.h"
-#include "system/system.h"
+#include "base/engine.h"
 #include "data/data_internal.h"
 #include "data/scramble.h"
+#include "system/system.h"
 
 namespace {
 

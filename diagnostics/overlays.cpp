@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "audio/sound_internal.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "config/config.h"
-#include "core/api_slots.h"
-#include "core/core.h"
-#include "display/display.h"
 #include "diagnostics/draw_helpers.h"
+#include "display/display.h"
 #include "font/font.h"
 #include "resources/bitmap_registry.h"
 #include "shader/registry/shader_registry.h"
@@ -64,7 +64,7 @@ void DrawFrameRateBox() {
 }
 
 void DrawFrameTimeGraph(float time_step) {
-    int32_t length = OVI_FrameTimeRingLength(ovCore.current.width);
+    int32_t length = OVI_FrameTimeRingLength(ovEngine.current.width);
     int32_t start = g_frame_times.write_index % length;
     OVI_StoreFrameTime(&g_frame_times, length, time_step);
     float n = static_cast<float>(length);
@@ -135,12 +135,12 @@ void OVI_StoreFrameTime(ovFrameTimeGraph* graph, int32_t length, float time_step
 
 void OVI_DrawDiagnostics(float time_step) {
     OVI_CountFrame(&g_frame_rate, time_step);
-    if (!ovCore.developer_mode && !ovCore.flags.show_fps) return;
+    if (!ovEngine.developer_mode && !ovEngine.flags.show_fps) return;
     // The program may have left wrapping, scaling or alignment on.
     diag::ResetTextState();
-    if (ovCore.developer_mode && ov->HasFeature("DRAW_SOUND_CHANNELS")) OVI_DrawSoundChannels(ConsoleFont());
-    if (ovCore.flags.show_fps) DrawFrameRateBox();
-    if (ovCore.developer_mode) DrawDeveloperOverlays(time_step);
+    if (ovEngine.developer_mode && ov->HasFeature("DRAW_SOUND_CHANNELS")) OVI_DrawSoundChannels(ConsoleFont());
+    if (ovEngine.flags.show_fps) DrawFrameRateBox();
+    if (ovEngine.developer_mode) DrawDeveloperOverlays(time_step);
 }
 
 ovFrameRate* OVI_DiagnosticsFrameRate() { return &g_frame_rate; }

@@ -9,12 +9,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "core/core.h"
+#include "base/engine.h"
+#include "base/subsystem_hooks.h"
 #include "font/font.h"
 #include "image/image_loader.h"
+#include "render/renderer.h"
 #include "resources/bitmap_registry.h"
 #include "resources/upload_queue.h"
-#include "core/subsystems.h"
 #include "system/system.h"
 
 namespace {
@@ -110,7 +111,7 @@ ovFontGlyph* RenderGlyph(uint32_t code, float size, int32_t shift) {
 }
 
 void Upload(ovFontGlyph* glyph) {
-    if (!glyph->image.pixels || !ovCore.renderer || !OVI_OnRendererThread()) return;
+    if (!glyph->image.pixels || !ovRender.implementation || !OVI_OnRendererThread()) return;
     if (!glyph->image.name) glyph->image.name = strdup("fallback glyph");
     OVI_CallRendererToLoadBitmap(&glyph->image);
     glyph->image.state = glyph->image.hardware.loaded ? OV_BITMAP_STATE_READY : OV_BITMAP_STATE_NOT_LOADED;

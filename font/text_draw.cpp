@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "font/text_layout.h"
 
 namespace {
@@ -179,7 +179,7 @@ float DrawLaidOutText(ovFont* font, float x, float y) {
                     pen += DrawImageTag(context, i, pen, line_y);
                 } else if (kind == OV_TAG_SCALE) {
                     if (utf8) {
-                        if (ovCore.developer_mode) {
+                        if (ovEngine.developer_mode) {
                             ov->ShowPopup(OV_LOG_WARNING, "|scale=x| tag is deprecated. Remove all references to it.");
                         }
                     } else {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/api_slots.h"
-#include "core/core.h"
-#include "core/subsystems.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
+#include "base/subsystem_hooks.h"
 #include "fs/fs.h"
 #include "fs/native.h"
 #include "platform/platform.h"
@@ -32,7 +32,7 @@ struct ovClosedHandle {
 ovClosedHandle g_recently_closed[16];
 int32_t g_next_closed = 0;
 
-bool ReportsAllowed(const char* name) { return ovCore.core_ready && !OVI_IsLogFileName(name); }
+bool ReportsAllowed(const char* name) { return ovEngine.core_ready && !OVI_IsLogFileName(name); }
 
 // "r", "w" and "a" stand for their binary forms; null when the mode is not accepted.
 const char* NormaliseMode(const char* mode) {

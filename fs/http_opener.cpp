@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "fs/fs.h"
 #include "fs/native.h"
 #include "net/http.h"
@@ -49,7 +49,7 @@ namespace {
 class ovFileOpenerHTTP final : public ovFileOpener {
 public:
     ovFile* Open(const char* name, const char* mode) override {
-        if (!name || !mode || std::strcmp(mode, "rb") != 0 || !ov || !ovCore.core_ready) return nullptr;
+        if (!name || !mode || std::strcmp(mode, "rb") != 0 || !ov || !ovEngine.core_ready) return nullptr;
         if (std::strncmp(name, "http://", 7) != 0) return nullptr;
         ov->LogLevel(OV_LOG_INFO, "HTTP trying open '%s'..", name);
         char cache_name[300];

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "fs/fs.h"
 #include "fs/pak_format.h"
 #include "system/system.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "fs/fs.h"
 #include "fs/native.h"
 #include "threads/threads.h"
@@ -185,8 +185,8 @@ bool OVI_CreateNativeDirectories(const char* native_path) {
 void OVI_FindFileSystemFolders() { OVI_FindPlatformFolders(&g_platform); }
 
 void OVI_SetUpUserFolders(bool with_cache_folder) {
-    const char* developer = ovCore.developer_folder[0] ? ovCore.developer_folder : "Vostel";
-    const char* program = ovCore.program_folder[0] ? ovCore.program_folder : "unknown";
+    const char* developer = ovEngine.developer_folder[0] ? ovEngine.developer_folder : "Vostel";
+    const char* program = ovEngine.program_folder[0] ? ovEngine.program_folder : "unknown";
     // Without application data there is no user folder (and no logs or cache under it): the prefixes
     // then refuse to convert instead of pointing at the root of the file system.
     std::string user;

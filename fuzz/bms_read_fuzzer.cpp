@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
 #include "resources/bitmap_sequence.h"
 #include "image/image_loader.h"
 #include "tests/support/silent_engine.h"

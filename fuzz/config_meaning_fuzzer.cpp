@@ -6,8 +6,8 @@
 #include <string>
 
 #include "config/config.h"
-#include "core/api_slots.h"
-#include "core/subsystems.h"
+#include "base/api_slots.h"
+#include "base/subsystem_hooks.h"
 #include "data/data_manager.h"
 #include "memory_files_fuzz_support.h"
 #include "platform/platform.h"

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
-#include "resources/bitmap_services.h"
+#include "base/engine.h"
 #include "resources/bitmap_flags.h"
+#include "resources/bitmap_services.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "image/image_loader.h"
 #include "resources/bitmap_flags.h"
 

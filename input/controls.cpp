@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/api_slots.h"
+#include "base/api_slots.h"
 
 namespace {
 int32_t g_states[kControlCount];

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "core/api_slots.h"
-#include "core/core.h"
-#include "core/subsystems.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
+#include "base/subsystem_hooks.h"
 #include "input/controls.h"
+#include "input/input_imp.h"
 #include "input/outside_hooks.h"
+#include "log/log.h"
 #include "threads/threads.h"
 
 namespace {
@@ -34,7 +36,7 @@ void Queue(const ovEvent* event, bool engine_owned) {
 void FreeWord(ovEventWord word) { free(reinterpret_cast<void*>(word)); }
 
 bool IsConsoleToggle(const ovEvent* event) {
-    int32_t key_byte = ovCore.console_toggle_key & 0xFF;
+    int32_t key_byte = ovLog.console_toggle_key & 0xFF;
     if (event->word[0] == OV_EVENT_CHAR) return (event->word[1] & 0xFF) == key_byte;
     // Key codes compare with the byte read as a signed character.
     if (event->word[0] == OV_EVENT_KEY_DOWN) return event->word[1] == static_cast<signed char>(key_byte);
@@ -106,7 +108,7 @@ void OVI_QueueEvent(const ovEvent* event) { Queue(event, false); }
 void OVI_QueueEngineEvent(const ovEvent* event) { Queue(event, true); }
 
 void OVI_PostWindowEvent(ovEvent* event) {
-    if (ovCore.event_queuing) {
+    if (ovInput.event_queuing) {
         Queue(event, false);
     } else {
         OVI_ProcessEvent(event);
@@ -116,9 +118,9 @@ void OVI_PostWindowEvent(ovEvent* event) {
 ovEventWord OVI_ProcessEvent(ovEvent* event) {
     if (!event) return 0;
     if (IsConsoleToggle(event)) {
-        if (ovCore.console) {
+        if (ovLog.console) {
             bool open = OVI_ToggleConsole();
-            if (ovCore.program) ovCore.program->parameters.console_open = open ? 1 : 0;
+            if (ovEngine.program) ovEngine.program->parameters.console_open = open ? 1 : 0;
         } else {
             OVI_CloseConsole();
         }
@@ -143,8 +145,8 @@ ovEventWord OVI_ProcessEvent(ovEvent* event) {
         default:
             break;
     }
-    ovProgramDescriptor* program = ovCore.program;
-    if (!program || !program->event || !ovCore.core_ready) return 0;
+    ovProgramDescriptor* program = ovEngine.program;
+    if (!program || !program->event || !ovEngine.core_ready) return 0;
     return program->event(event->word[0], event->word[1], event->word[2], event->word[3], event->word[4],
                           event->word[5], event->word[6], event->word[7]);
 }

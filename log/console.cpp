@@ -6,11 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "input/events.h"
 #include "input/outside_hooks.h"
 #include "log/console.h"
+#include "log/log.h"
 #include "platform/platform.h"
 
 namespace {
@@ -122,7 +123,7 @@ int32_t FindCommandLocked(const char* text) {
 }
 
 void CompleteCommand() {
-    if ((ovCore.console_toggle_key & 0xFF) == kKeyTab) return;
+    if ((ovLog.console_toggle_key & 0xFF) == kKeyTab) return;
     std::string name;
     {
         ConsoleLock lock;

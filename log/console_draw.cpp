@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "font/text_layout.h"
 #include "log/console.h"
 #include "threads/threads.h"
@@ -111,7 +111,7 @@ void DrawScrollBar(const ovConsoleLayout& layout, size_t listed, int32_t visible
 
 void DrawConsole(float slide) {
     ovConsoleState& console = OVI_Console();
-    const ovParameters& program = ovCore.active_descriptor->parameters;
+    const ovParameters& program = ovEngine.active_descriptor->parameters;
     ovFont* font = ConsoleFont();
     float font_line = static_cast<float>(font->line_height) / (font->scale > 0.0f ? font->scale : 1.0f);
     ovConsoleLayout layout;
@@ -186,7 +186,7 @@ void DrawConsole(float slide) {
 }  // namespace
 
 void OVI_ConsoleOverlay(float frame_seconds) {
-    if (!OVI_LogStarted() || !ovCore.active_descriptor) return;
+    if (!OVI_LogStarted() || !ovEngine.active_descriptor) return;
     ovConsoleState& console = OVI_Console();
     float step = 4.0f * frame_seconds;
     console.openness += console.open ? step : -step;

@@ -13,15 +13,17 @@
 #include <utility>
 #include <vector>
 
-#include "core/api_slots.h"
-#include "core/automation.h"
-#include "core/core.h"
-#include "core/subsystems.h"
+#include "base/api_slots.h"
+#include "base/automation.h"
+#include "base/engine.h"
+#include "base/subsystem_hooks.h"
 #include "fs/fs.h"
 #include "log/console.h"
 #include "platform/platform.h"
 #include "system/system.h"
 #include "threads/threads.h"
+
+ovLogSettings ovLog;
 
 namespace {
 
@@ -75,7 +77,7 @@ void RememberRecent(int32_t level, const char* text) {
 bool AlwaysEchoed(int32_t level) { return level == OV_LOG_WARNING || level == OV_LOG_ERROR; }
 bool AutomationEcho(int32_t level) { return AlwaysEchoed(level) && OVI_Automation().enabled; }
 
-int32_t MinimumLevel() { return g_log.started ? g_log.minimum_level : ovCore.log_verbose_level; }
+int32_t MinimumLevel() { return g_log.started ? g_log.minimum_level : ovLog.verbose_level; }
 
 // Formats into the buffer; returns the length, or -1 when the text had to be cut.
 int FormatMessage(char* buffer, const char* format, va_list arguments) {
@@ -88,7 +90,7 @@ int FormatMessage(char* buffer, const char* format, va_list arguments) {
     return static_cast<size_t>(length) >= kFormatBuffer ? -1 : length;
 }
 
-bool ProgramRunning() { return ovCore.program_initialised && !ovCore.quit_requested.load(); }
+bool ProgramRunning() { return ovEngine.program_initialised && !ovEngine.quit_requested.load(); }
 
 ovDateTime Now() {
     ovDateTime now{};
@@ -170,7 +172,7 @@ bool AutomationLogFileRequested() {
 // The first free "logs://ID-YYYY-MM-DD-HH-MM.log" (the name has no seconds: runs within the same
 // minute get the counters), then -1 .. -99; -99 is reused when all are taken.
 void ChooseFileName(const ovDateTime& now, char* out, size_t size) {
-    std::string id = ovCore.engine_descriptor.id;
+    std::string id = ovEngine.engine_descriptor.id;
     for (char& c : id) {
         if (c == ' ') c = '-';
     }
@@ -210,7 +212,7 @@ const char* OVI_LevelName(int32_t level) {
 
 void OVI_StartLog() {
     g_log.started = false;
-    g_log.console_toggle_key = ovCore.console_toggle_key;
+    g_log.console_toggle_key = ovLog.console_toggle_key;
     if (!g_log.mutex) g_log.mutex = ov->CreateMutex("OV_CONSOLE");
     if (!g_log.file_lock) g_log.file_lock = sys::CreateCriticalSection();
     ov->LockMutex(g_log.mutex);
@@ -220,12 +222,12 @@ void OVI_StartLog() {
     g_log.history.clear();
     g_log.message_number = 0;
     g_log.console_scroll = 0;
-    g_log.minimum_level = static_cast<int16_t>(ovCore.log_verbose_level);
+    g_log.minimum_level = static_cast<int16_t>(ovLog.verbose_level);
     OVI_ResetConsole();
     ov->UnlockMutex(g_log.mutex);
 
-    bool console = ovCore.console;
-    bool logging = ovCore.logging;
+    bool console = ovLog.console;
+    bool logging = ovLog.logging;
     if (AutomationLogFileRequested()) console = logging = true;
     if (!console) return;  // no log at all this run
 
@@ -288,7 +290,7 @@ void OVI_LogText(int32_t level, const char* text) {
     if (text[0]) RememberRecent(level, text);
     if (!started) {
         // The log is off this run; the automation echo still shows what happened.
-        if (!text[0] || (level < ovCore.log_verbose_level && !AlwaysEchoed(level))) return;
+        if (!text[0] || (level < ovLog.verbose_level && !AlwaysEchoed(level))) return;
         Echo(FormatLine(++g_log.echo_number, now, thread, level, text));
         return;
     }
@@ -356,7 +358,7 @@ int OV_CALL OV_LogLevel(int32_t level, const char* format, ...) {
 int OV_CALL OV_ShowPopup(int32_t level, const char* format, ...) {
     char buffer[kFormatBuffer];
     va_list arguments;
-    if (level < MinimumLevel() || !ovCore.developer_mode) {
+    if (level < MinimumLevel() || !ovEngine.developer_mode) {
         // No popup, but a script running the game still hears of warnings and errors.
         if (!AutomationEcho(NormaliseLevel(level))) return 0;
         va_start(arguments, format);
@@ -381,9 +383,9 @@ int OV_CALL OV_ShowPopup(int32_t level, const char* format, ...) {
     bool first_time = g_raised_popups.insert(buffer).second;
     OVI_Unlock(OV_LOCK_PRINT);
 
-    if (ovCore.core_ready) OV_LogLevel(level, "[POPUP] %s", buffer);
+    if (ovEngine.core_ready) OV_LogLevel(level, "[POPUP] %s", buffer);
     if (!first_time) return 1;
-    if (ovCore.core_ready && OV_IsMainThread()) return OVI_ShowPopupDialog(level, buffer, true);
+    if (ovEngine.core_ready && OV_IsMainThread()) return OVI_ShowPopupDialog(level, buffer, true);
     OVI_Lock(OV_LOCK_PRINT);
     g_popup_queue.emplace_back(level, buffer);
     OVI_Unlock(OV_LOCK_PRINT);
@@ -391,7 +393,7 @@ int OV_CALL OV_ShowPopup(int32_t level, const char* format, ...) {
 }
 
 void OVI_ShowQueuedPopups() {
-    if (!ovCore.core_ready) return;
+    if (!ovEngine.core_ready) return;
     OVI_Lock(OV_LOCK_PRINT);
     std::vector<std::pair<int32_t, std::string>> queued;
     queued.swap(g_popup_queue);

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "net/http.h"
 #include "system/sockets.h"
 #include "system/system.h"
@@ -242,7 +242,7 @@ void OVI_SetHttpTimeouts(const ovHttpTimeouts& timeouts) {
 std::string OVI_HttpStandardHeader(const char* url, const char* content_type, int32_t body_length) {
     ovHttpUrl parts;
     if (!OVI_ParseHttpUrl(url, &parts)) parts.host.clear();
-    const ovProgramDescriptor* program = ovCore.active_descriptor ? ovCore.active_descriptor : &ovCore.engine_descriptor;
+    const ovProgramDescriptor* program = ovEngine.active_descriptor ? ovEngine.active_descriptor : &ovEngine.engine_descriptor;
     char id[sizeof program->id + 1], version[sizeof program->version + 1];
     std::snprintf(id, sizeof id, "%.*s", static_cast<int>(sizeof program->id), program->id);
     std::snprintf(version, sizeof version, "%.*s", static_cast<int>(sizeof program->version), program->version);

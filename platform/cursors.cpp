@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 
 namespace {
 // In the order of the platform's system-cursor table.
@@ -34,7 +34,7 @@ const char* OVI_CursorName(int32_t index) { return index >= 0 && index < kCursor
 int32_t OVI_CurrentCursorShape() { return g_current_shape; }
 
 void OV_CALL OV_SetCursor(const char* name) {
-    if (ovCore.flags.hide_cursor || !name || strcmp(name, "NULL") == 0) {
+    if (ovEngine.flags.hide_cursor || !name || strcmp(name, "NULL") == 0) {
         Show(kCursorHidden);
         return;
     }

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "resources/bitmap.h"
-#include "resources/bitmap_packer.h"
 #include "resources/bitmap_flags.h"
+#include "resources/bitmap_packer.h"
 
 RendImpRecording::~RendImpRecording() {
     for (RecordedTexture* texture : textures_) delete texture;

@@ -9,6 +9,17 @@
 #include <cstdlib>
 #include <cstring>
 
+ovRenderState ovRender;
+
+void OVI_ResetRenderState() {
+    ovRender.implementation = nullptr;
+    ovRender.ready = false;
+    ovRender.draw_depth = 0.5f;
+    ovRender.projection_near = 0.1f;
+    ovRender.projection_value = 0.5f;
+    ovRender.projection_far = 1.0f;
+}
+
 int32_t OVI_VertexStride(int32_t format) {
     switch (format) {
         case 7: return 24;

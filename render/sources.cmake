@@ -6,6 +6,7 @@ target_sources(orvek_engine PRIVATE
   ${PROJECT_SOURCE_DIR}/render/screenshot.cpp
   ${PROJECT_SOURCE_DIR}/render/stacks.cpp
   ${PROJECT_SOURCE_DIR}/render/vertex_buffers.cpp
+  ${PROJECT_SOURCE_DIR}/render/view.cpp
 )
 
 # Renderer back ends in subfolders (the engine's own list only looks one folder deep).

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "render/renderer.h"
 #include "resources/bitmap_flags.h"
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
-#include "resources/bitmap_registry.h"
+#include "base/engine.h"
 #include "resources/bitmap_pool.h"
+#include "resources/bitmap_registry.h"
 #include "threads/threads.h"
 
 namespace {
@@ -120,7 +120,7 @@ void OVI_UnlockBitmap(ovBitmap* bitmap) {
         OVI_Unlock(OV_LOCK_SHARED_BITMAP);
         return;
     }
-    if (ovCore.developer_mode) {
+    if (ovEngine.developer_mode) {
         ov->ShowPopup(OV_LOG_WARNING, "OVI_UnlockBitmap called on unlocked bitmap ('%s').",
                       bitmap && bitmap->name ? bitmap->name : "NULL");
     }

@@ -7,15 +7,15 @@
 #include <cstring>
 #include <vector>
 
-#include "core/api_slots.h"
-#include "core/core.h"
-#include "resources/bitmap_sequence.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "render/renderer.h"
+#include "resources/bitmap_flags.h"
 #include "resources/bitmap_pool.h"
 #include "resources/bitmap_registry.h"
+#include "resources/bitmap_sequence.h"
 #include "resources/bitmap_services.h"
 #include "threads/threads.h"
-#include "resources/bitmap_flags.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void FlushBatcher() {
 }
 
 bool OffThreadInDeveloperMode(const char* message) {
-    if (ovCore.developer_mode && !ov->IsMainThread()) {
+    if (ovEngine.developer_mode && !ov->IsMainThread()) {
         ov->ShowPopup(OV_LOG_WARNING, "%s", message);
         return true;
     }
@@ -64,14 +64,14 @@ bool OVI_CallRendererToCreateBitmap(ovBitmap* bitmap) {
         ov->ShowPopup(OV_LOG_WARNING, "OVI_CallRendererToCreateBitmap: parameter is null bitmap.");
         return false;
     }
-    if (!ovCore.renderer) return false;
+    if (!ovRender.implementation) return false;
     FlushBatcher();
     if (bitmap->hardware.loaded) {
         ov->ShowPopup(OV_LOG_WARNING, "OVI_CallRendererToCreateBitmap: Bitmap '%s' already loaded to gpu. Freeing...",
                       NameOr(bitmap, "null"));
         OVI_CallRendererToFreeBitmap(&bitmap->hardware);
     }
-    if (!ovCore.renderer->CreateBitmapTexture(bitmap)) return false;
+    if (!ovRender.implementation->CreateBitmapTexture(bitmap)) return false;
     bitmap->hardware.loaded = 1;
     return true;
 }
@@ -88,14 +88,14 @@ bool OVI_CallRendererToLoadBitmap(ovBitmap* bitmap) {
                       NameOr(bitmap, "null"));
         return false;
     }
-    if (!ovCore.renderer) return false;
+    if (!ovRender.implementation) return false;
     FlushBatcher();
     if (bitmap->hardware.loaded) {
         ov->ShowPopup(OV_LOG_WARNING, "OVI_CallRendererToLoadBitmap: Bitmap '%s' already loaded to gpu. Freeing...",
                       NameOr(bitmap, "null"));
         OVI_CallRendererToFreeBitmap(&bitmap->hardware);
     }
-    if (!ovCore.renderer->LoadBitmapTexture(bitmap)) return false;
+    if (!ovRender.implementation->LoadBitmapTexture(bitmap)) return false;
     bitmap->hardware.loaded = 1;
     return true;
 }
@@ -111,7 +111,7 @@ bool OVI_CallRendererToFreeBitmap(ovBitmapHardwareData* hardware) {
         FlushBatcher();
         ovBitmapServices& services = OVI_BitmapServices();
         if (services.unbind_texture && hardware->texture) services.unbind_texture(hardware->texture);
-        if (ovCore.renderer) ovCore.renderer->FreeBitmapTexture(hardware);
+        if (ovRender.implementation) ovRender.implementation->FreeBitmapTexture(hardware);
         std::memset(hardware, 0, sizeof *hardware);
         return true;
     }
@@ -123,11 +123,11 @@ bool OVI_CallRendererToFreeBitmap(ovBitmapHardwareData* hardware) {
 }
 
 bool OVI_RegainRenderer() {
-    if (ovCore.renderer) return true;
+    if (ovRender.implementation) return true;
     ov->Log("Renderer implementation lost, trying to regain...\n");
     for (int32_t attempt = 1; attempt <= 10; ++attempt) {
         ov->Sleep(100);
-        if (ovCore.renderer) {
+        if (ovRender.implementation) {
             ov->Log("Renderer reclaimed at try #%d.\n", attempt);
             return true;
         }
@@ -320,7 +320,7 @@ void OVI_ProcessResourceQueue() {
         } else {
             OVI_LockBitmap(bitmap);
             if (OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_RENDER_TARGET)) {
-                if (ovCore.renderer && ovCore.renderer_ready) {
+                if (ovRender.implementation && ovRender.ready) {
                     if (bitmap->hardware.loaded) OVI_CallRendererToFreeBitmap(&bitmap->hardware);
                     OVI_CallRendererToCreateBitmap(bitmap);
                 }

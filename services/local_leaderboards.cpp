@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "data/data_internal.h"
 #include "data/data_manager.h"
 #include "fs/fs.h"
@@ -96,7 +96,7 @@ public:
             }
             if (array->node_count > kMaxScoresPerCategory) RemoveLowest(array);
         }
-        OVI_SaveDatabase(database_, OV_LOCAL_LEADERBOARDS_FILE, !ovCore.developer_mode);
+        OVI_SaveDatabase(database_, OV_LOCAL_LEADERBOARDS_FILE, !ovEngine.developer_mode);
         Unlock();
     }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "fs/fs.h"
 #include "services/service_tables.h"
 #include "system/system.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "fs/fs.h"
 #include "services/local_services.h"
 #include "system/system.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "data/data_manager.h"
 #include "services/local_services.h"
 

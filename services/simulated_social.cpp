@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "services/local_services.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "threads/threads.h"
 
 // A program mutex. Several CreateMutex calls with the same name share one record; each call counts

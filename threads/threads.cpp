@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "threads/threads.h"
 
 namespace {
@@ -140,7 +140,7 @@ void OVI_SetMainThreadId(uint32_t id) { g_main_thread_id.store(id); }
 uint32_t OVI_MainThreadId() { return g_main_thread_id.load(); }
 
 ovThreadHandle OV_CALL OV_CreateThread(const char* name, ovThreadFunction function, void* argument, int32_t flags) {
-    if (!name && ovCore.developer_mode) {
+    if (!name && ovEngine.developer_mode) {
         ov->ShowPopup(OV_LOG_WARNING, "OV_CreateThread trying to create thread with null name.");
     }
     if (flags != 0) {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "image/image_loader.h"
 #include "input/xinput_imp.h"
 

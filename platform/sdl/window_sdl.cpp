@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/automation.h"
-#include "core/core.h"
+#include "base/automation.h"
+#include "base/engine.h"
 #include "platform/cursors.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_keys.h"
@@ -181,19 +181,19 @@ void OVI_SdlApplyWindowMode(int32_t width, int32_t height, bool windowed) {
 }
 
 bool OVI_CreateAppWindow() {
-    if (ovCore.window) {
+    if (ovEngine.window) {
         ov->LogLevel(OV_LOG_SYSTEM, "Window already created.");
         return true;
     }
-    ovCore.application_active = true;
+    ovEngine.application_active = true;
     if (!StartVideo()) {
-        ovCore.window = &g_windowless_token;
+        ovEngine.window = &g_windowless_token;
         return true;
     }
-    bool windowed = ovCore.current.windowed != 0;
-    int32_t width = ovCore.current.width;
-    int32_t height = ovCore.current.height;
-    const char* title = ovCore.active_descriptor ? ovCore.active_descriptor->title : "";
+    bool windowed = ovEngine.current.windowed != 0;
+    int32_t width = ovEngine.current.width;
+    int32_t height = ovEngine.current.height;
+    const char* title = ovEngine.active_descriptor ? ovEngine.active_descriptor->title : "";
     Uint32 flags = SDL_WINDOW_OPENGL | (windowed ? 0 : SDL_WINDOW_FULLSCREEN);
     g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!g_window) g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -203,9 +203,9 @@ bool OVI_CreateAppWindow() {
         ov->Log("! Orvek FAILED to Create Window.");
         return false;
     }
-    ovCore.window = g_window;
+    ovEngine.window = g_window;
     OVI_SdlSetWindowIcon(g_window);
-    SDL_EventState(SDL_DROPFILE, ovCore.developer_mode ? SDL_ENABLE : SDL_DISABLE);
+    SDL_EventState(SDL_DROPFILE, ovEngine.developer_mode ? SDL_ENABLE : SDL_DISABLE);
     SDL_StartTextInput();
     SDL_RaiseWindow(g_window);
     SDL_DisplayMode desktop;
@@ -216,9 +216,9 @@ bool OVI_CreateAppWindow() {
 }
 
 void OVI_DestroyAppWindow() {
-    if (!ovCore.window) return;
-    ovCore.window = nullptr;
-    ovCore.context.window = nullptr;
+    if (!ovEngine.window) return;
+    ovEngine.window = nullptr;
+    ovEngine.context.window = nullptr;
     if (!g_window) return;
     ov->LogLevel(OV_LOG_SYSTEM, "Destroying window...");
     SDL_DestroyWindow(g_window);

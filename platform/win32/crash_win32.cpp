@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/automation.h"
+#include "base/automation.h"
 #include "fs/fs.h"
 #include "log/log.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "core/automation.h"
-#include "core/core.h"
+#include "base/automation.h"
+#include "base/engine.h"
 #include "platform/platform.h"
 #include "platform/win32/resources.h"
 
@@ -54,7 +54,7 @@ const char* OVI_EditValueDialog(const char* title, const char* initial_text) {
         return g_edit_buffer;
     }
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    INT_PTR result = DialogBoxParamA(instance, MAKEINTRESOURCEA(OV_IDD_EDIT_VALUE), static_cast<HWND>(ovCore.window),
+    INT_PTR result = DialogBoxParamA(instance, MAKEINTRESOURCEA(OV_IDD_EDIT_VALUE), static_cast<HWND>(ovEngine.window),
                                      EditValueProcedure, 0);
     return result == 1 ? g_edit_buffer : nullptr;
 }

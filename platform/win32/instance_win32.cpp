@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "core/automation.h"
-#include "core/core.h"
+#include "base/automation.h"
+#include "base/engine.h"
 #include "platform/directx_version.h"
 #include "platform/platform.h"
 #include "render/headless_renderer.h"

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "platform/cursors.h"
 #include "platform/platform.h"
 #include "platform/win32/window_frame.h"
@@ -96,26 +96,26 @@ ovWindowFrame OVI_ComputeWindowFrame(int32_t width, int32_t height, bool windowe
 RECT OVI_FullScreenWindowRectangle() { return g_full_screen_rectangle; }
 
 bool OVI_CreateAppWindow() {
-    if (ovCore.window) {
+    if (ovEngine.window) {
         ov->LogLevel(OV_LOG_SYSTEM, "Window already created.");
         return true;
     }
-    HINSTANCE instance = static_cast<HINSTANCE>(ovCore.instance);
+    HINSTANCE instance = static_cast<HINSTANCE>(ovEngine.instance);
     if (!instance) instance = GetModuleHandleA(nullptr);
     RegisterWindowClass(instance);
 
-    bool windowed = ovCore.current.windowed != 0;
-    int32_t width = ovCore.current.width;
-    int32_t height = ovCore.current.height;
+    bool windowed = ovEngine.current.windowed != 0;
+    int32_t width = ovEngine.current.width;
+    int32_t height = ovEngine.current.height;
     ovWindowFrame frame = OVI_ComputeWindowFrame(width, height, windowed);
-    const char* title = ovCore.active_descriptor ? ovCore.active_descriptor->title : "";
+    const char* title = ovEngine.active_descriptor ? ovEngine.active_descriptor->title : "";
     HWND window = CreateWindowExA(frame.ex_style, kWindowClass, title, frame.style, frame.x, frame.y, frame.width,
                                   frame.height, nullptr, nullptr, instance, nullptr);
     if (!window) {
         ov->Log("! Orvek FAILED to Create Window.");
         return false;
     }
-    ovCore.window = window;
+    ovEngine.window = window;
     frame = OVI_ComputeWindowFrame(width, height, windowed);
     MoveWindow(window, frame.x, frame.y, frame.width, frame.height, FALSE);
     SetFocus(window);
@@ -131,16 +131,16 @@ bool OVI_CreateAppWindow() {
     }
     ov->LogLevel(OV_LOG_SYSTEM, "Created %swindow (%dx%d) on desktop (%dx%d).", windowed ? "" : "fullscreen ", width,
                  height, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    if (ovCore.developer_mode) DragAcceptFiles(window, TRUE);
+    if (ovEngine.developer_mode) DragAcceptFiles(window, TRUE);
     return true;
 }
 
 void OVI_DestroyAppWindow() {
-    if (!ovCore.window) return;
+    if (!ovEngine.window) return;
     ov->LogLevel(OV_LOG_SYSTEM, "Destroying window...");
-    HWND window = static_cast<HWND>(ovCore.window);
-    ovCore.window = nullptr;
-    ovCore.context.window = nullptr;
+    HWND window = static_cast<HWND>(ovEngine.window);
+    ovEngine.window = nullptr;
+    ovEngine.context.window = nullptr;
     DestroyWindow(window);
 }
 

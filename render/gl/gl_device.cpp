@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "platform/sdl/window_sdl.h"
 #include "render/batcher.h"
 #include "render/gl/gl_functions.h"

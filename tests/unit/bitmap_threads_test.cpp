@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/engine.h"
 #include "resources/bitmap_flags.h"
 #include "resources/upload_queue.h"
 

@@ -1,4 +1,4 @@
-#include "core/automation.h"
+#include "base/automation.h"
 
 #include <cstdlib>
 #include <cstring>
