@@ -8,10 +8,10 @@
 
 #include "base/api_slots.h"
 #include "base/engine.h"
+#include "base/popups.h"
 #include "base/subsystem_hooks.h"
 #include "fs/fs.h"
 #include "fs/native.h"
-#include "platform/platform.h"
 #include "threads/threads.h"
 
 void OVI_FindFileSystemFolders();

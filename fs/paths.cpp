@@ -205,3 +205,14 @@ void OVI_SetUpUserFolders(bool with_cache_folder) {
     if (ov) ov->LogLevel(OV_LOG_SYSTEM, "Creating Directory: '%s'...", "cache://");
     OVI_CreateNativeDirectories(g_folders[OV_FOLDER_CACHE].c_str());
 }
+
+bool OVI_NativePathOf(const char* path, char* out, size_t size) {
+    if (!path || !out || size == 0) return false;
+    char* native = OVI_ConvertStaticPathToNativeOSPath(path);
+    if (!native) return false;
+    const size_t length = std::strlen(native);
+    const bool fits = length < size;
+    if (fits) std::memcpy(out, native, length + 1);
+    free(native);
+    return fits;
+}

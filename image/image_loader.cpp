@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "base/engine.h"
-#include "resources/bitmap_flags.h"
-#include "resources/bitmap_services.h"
+#include "fs/fs.h"
+#include "image/bitmap_flags.h"
 
 namespace {
 

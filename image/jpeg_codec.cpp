@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "base/engine.h"
+#include "image/bitmap_flags.h"
 #include "image/image_loader.h"
-#include "resources/bitmap_flags.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "base/engine.h"
+#include "image/bitmap_flags.h"
 #include "image/image_loader.h"
 #include "image/png_plain_decoder.h"
-#include "resources/bitmap_flags.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "base/api_slots.h"
 #include "base/automation.h"
 #include "base/engine.h"
+#include "base/popups.h"
 #include "base/subsystem_hooks.h"
 #include "fs/fs.h"
-#include "log/console.h"
-#include "platform/platform.h"
+#include "log/console_state.h"
 #include "system/system.h"
 #include "threads/threads.h"
 
@@ -327,6 +327,25 @@ ovMutex* OVI_LogMutex() { return g_log.mutex; }
 const std::deque<ovLogEntry>& OVI_LogHistory() { return g_log.history; }
 int32_t* OVI_ConsoleScrollOffset() { return &g_log.console_scroll; }
 ovConsoleState& OVI_Console() { return g_log.console; }
+
+void OVI_ResetConsole() {
+    ovMutex* mutex = OVI_LogMutex();
+    if (mutex) ov->LockMutex(mutex);
+    ovConsoleState& console = g_log.console;
+    console.open = false;
+    console.openness = console.blink = 0.0f;
+    console.line[0] = '\0';
+    console.cursor = 0;
+    console.shift = console.ctrl = console.pointer_held = false;
+    console.history.clear();
+    console.browse_index = 0;
+    console.browsing = false;
+    console.commands.clear();
+    console.suggestion.clear();
+    console.font = nullptr;
+    console.font_requested = false;
+    if (mutex) ov->UnlockMutex(mutex);
+}
 
 int OV_CALL OV_Log(const char* format, ...) {
     if (MinimumLevel() > OV_LOG_INFO) return 0;

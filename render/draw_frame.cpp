@@ -5,8 +5,8 @@
 #include "base/engine.h"
 #include "render/batcher.h"
 #include "render/renderer.h"
+#include "render/shader_hooks.h"
 #include "render/stacks.h"
-#include "shader/registry/shader_registry.h"
 
 void OVI_RendererStarted() {
     OVI_SetDrawColorOrder(ovRender.implementation->UsesBgraVertexColors());

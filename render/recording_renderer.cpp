@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "base/engine.h"
-#include "resources/bitmap.h"
-#include "resources/bitmap_flags.h"
-#include "resources/bitmap_packer.h"
+#include "image/bitmap.h"
+#include "image/bitmap_flags.h"
+#include "render/bitmap_packer.h"
 
 RendImpRecording::~RendImpRecording() {
     for (RecordedTexture* texture : textures_) delete texture;

@@ -2,8 +2,8 @@
 // for the engine to run its logic with no graphics device.
 #include "render/renderer.h"
 
-#include "resources/bitmap_packer.h"
-#include "shader/registry/shader_registry.h"
+#include "render/bitmap_packer.h"
+#include "render/shader_hooks.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -8,10 +8,10 @@
 
 #include "base/api_slots.h"
 #include "base/engine.h"
+#include "image/bitmap_flags.h"
 #include "render/batcher.h"
 #include "render/renderer.h"
 #include "render/view.h"
-#include "resources/bitmap_flags.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/engine.h"
-#include "resources/bitmap_flags.h"
+#include "image/bitmap_flags.h"
 #include "resources/bitmap_registry.h"
 #include "resources/bitmap_sequence.h"
 

@@ -7,12 +7,12 @@
 
 #include "base/api_slots.h"
 #include "base/engine.h"
+#include "image/bitmap_flags.h"
 #include "image/image_loader.h"
 #include "net/http.h"
 #include "render/batcher.h"
 #include "render/renderer.h"
 #include "render/stacks.h"
-#include "resources/bitmap_flags.h"
 #include "resources/bitmap_pool.h"
 #include "resources/bitmap_registry.h"
 #include "resources/bitmap_sequence.h"

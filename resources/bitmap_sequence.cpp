@@ -9,8 +9,8 @@
 
 #include "base/engine.h"
 #include "fs/fs.h"
+#include "image/bitmap_flags.h"
 #include "image/image_loader.h"
-#include "resources/bitmap_flags.h"
 #include "resources/bitmap_services.h"
 #include "resources/bitmap_source.h"
 #include "resources/upload_queue.h"

@@ -4,10 +4,10 @@
 #include "base/api_slots.h"
 #include "base/engine.h"
 #include "base/subsystem_hooks.h"
+#include "image/bitmap_flags.h"
 #include "image/image_loader.h"
 #include "input/outside_hooks.h"
 #include "render/renderer.h"
-#include "resources/bitmap_flags.h"
 #include "resources/bitmap_registry.h"
 #include "resources/upload_queue.h"
 

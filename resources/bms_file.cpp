@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/engine.h"
+#include "image/bitmap_flags.h"
 #include "image/image_loader.h"
-#include "resources/bitmap_flags.h"
 #include "resources/bitmap_registry.h"
 #include "resources/bitmap_sequence.h"
 #include "system/system.h"

@@ -9,8 +9,8 @@
 
 #include "base/api_slots.h"
 #include "base/engine.h"
+#include "image/bitmap_flags.h"
 #include "render/renderer.h"
-#include "resources/bitmap_flags.h"
 #include "resources/bitmap_pool.h"
 #include "resources/bitmap_registry.h"
 #include "resources/bitmap_sequence.h"

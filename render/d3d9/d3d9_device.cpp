@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "base/engine.h"
+#include "image/bitmap_flags.h"
 #include "platform/win32/window_frame.h"
 #include "render/screenshot.h"
-#include "resources/bitmap_flags.h"
 #include "resources/bitmap_registry.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/engine.h"
-#include "resources/bitmap_flags.h"
+#include "image/bitmap_flags.h"
 #include "resources/upload_queue.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "base/engine.h"
-#include "resources/bitmap_packer.h"
+#include "render/bitmap_packer.h"
 #include "resources/upload_queue.h"
 #include "threads/threads.h"
 

@@ -12,7 +12,7 @@
 #include "input/outside_hooks.h"
 #include "input_fixture.h"
 #include "base/engine.h"
-#include "log/console.h"
+#include "console/console.h"
 #include "log/log.h"
 #include "platform/platform.h"
 #include "system/system.h"

@@ -7,8 +7,8 @@
 
 #include "base/api_slots.h"
 #include "base/engine.h"
+#include "console/console.h"
 #include "font/text_layout.h"
-#include "log/console.h"
 #include "threads/threads.h"
 
 namespace {
