@@ -13,7 +13,7 @@ int32_t ReportDeprecated() {
     return kDeprecatedResult;
 }
 
-SoundImplementationNull null_implementation;
+SoundImpNull null_implementation;
 
 }  // namespace
 

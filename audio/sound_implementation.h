@@ -48,7 +48,7 @@ public:
 };
 
 // The silent implementation: accepts every sound and plays none of them.
-class SoundImplementationNull : public SoundImplementation {
+class SoundImpNull : public SoundImplementation {
 public:
     const char* GetName() override { return "SoundImp Null"; }
     bool Initialize(ovEngineContext*, const ovParameters*) override { return true; }

@@ -25,7 +25,7 @@ constexpr int32_t kLargestAlertImage = 161792;
 
 bool Is(const char* text, const char* name) { return text && strcmp(text, name) == 0; }
 
-int g_game_alerts = 0;
+int game_alerts = 0;
 
 const char* RendererCommand(const char* argument) {
     if (Is(argument, "SupportedResolutions")) {
@@ -145,7 +145,7 @@ int32_t FileSize(const char* name) {
 void GameCustomDialogSend(const char* argument) {
     std::string name = Field(argument, 0), detail = Field(argument, 1), message = Field(argument, 2),
                 image = Field(argument, 3);
-    int alert = ++g_game_alerts;
+    int alert = ++game_alerts;
     if (FileSize(image.c_str()) > kLargestAlertImage) {
         ov->ShowPopup(OV_LOG_INFO, "Game Alert #%d\n\nFile '%s' is too large! It can be max 160KB.", alert,
                       image.c_str());
@@ -162,7 +162,7 @@ void GameCustomDialogSend(const char* argument) {
 
 }  // namespace
 
-int OVI_GameAlertCount() { return g_game_alerts; }
+int OVI_GameAlertCount() { return game_alerts; }
 
 const char* OVI_LanguageFromCommandLine(const char* command_line) {
     static const char* const kLanguages[][2] = {

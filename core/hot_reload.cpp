@@ -28,13 +28,13 @@ struct ovLibraryStamp {
 };
 
 // The record of a reloaded program: engine memory, so that it outlives every library.
-ovProgramDescriptor g_reloaded;
-ovLibraryStamp g_loaded;     // the file the running program came from
-ovLibraryStamp g_candidate;  // a change seen at the last poll, loaded once it holds still
-uint32_t g_last_poll = 0;
-bool g_polled = false;
-int g_copies = 0;
-std::string g_copy;          // the temporary copy the running program was loaded from
+ovProgramDescriptor reloaded_descriptor;
+ovLibraryStamp loaded_stamp;     // the file the running program came from
+ovLibraryStamp candidate;  // a change seen at the last poll, loaded once it holds still
+uint32_t last_poll = 0;
+bool polled = false;
+int copies = 0;
+std::string copy_path;          // the temporary copy the running program was loaded from
 
 ovLibraryStamp Stamp() {
     ovLibraryStamp stamp;
@@ -53,7 +53,7 @@ std::string CopyLibrary() {
     std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error) folder = ".";
     char name[96];
-    snprintf(name, sizeof name, "orvek-prog-%u-%d.dll", static_cast<unsigned>(sys::Milliseconds()), ++g_copies);
+    snprintf(name, sizeof name, "orvek-prog-%u-%d.dll", static_cast<unsigned>(sys::Milliseconds()), ++copies);
     std::filesystem::path copy = folder / name;
     std::filesystem::copy_file(kProgramLibrary, copy, std::filesystem::copy_options::overwrite_existing, error);
     if (error) {
@@ -75,8 +75,8 @@ ovProgramDescriptor* Describe(void* library) {
     auto get_program_interface = reinterpret_cast<ovGetProgramInterfaceFunction>(
         sys::FindSymbol(library, "OV_GetProgramInterface"));
     if (get_program_interface) {
-        memset(&g_reloaded, 0, sizeof g_reloaded);
-        if (get_program_interface(&g_reloaded, OV_INTERFACE_VERSION)) return &g_reloaded;
+        memset(&reloaded_descriptor, 0, sizeof reloaded_descriptor);
+        if (get_program_interface(&reloaded_descriptor, OV_INTERFACE_VERSION)) return &reloaded_descriptor;
         ov->LogLevel(OV_LOG_ERROR, "Hot reload: the new program library could not create its program.");
         return nullptr;
     }
@@ -92,8 +92,8 @@ ovProgramDescriptor* Describe(void* library) {
 // until the next reload frees it.
 void ForgetCopyAfterLoad(const std::string& copy) {
 #ifdef _WIN32
-    RemoveCopy(g_copy);
-    g_copy = copy;
+    RemoveCopy(copy_path);
+    copy_path = copy;
 #else
     RemoveCopy(copy);
 #endif
@@ -103,9 +103,9 @@ void* OVI_OpenProgramLibrary() {
     if (!ovEngine.developer_mode) return sys::OpenLibrary(kProgramLibrary);
     std::error_code error;
     if (!std::filesystem::exists(kProgramLibrary, error)) return sys::OpenLibrary(kProgramLibrary);
-    g_loaded = g_candidate = Stamp();
-    g_polled = true;
-    g_last_poll = sys::Milliseconds();
+    loaded_stamp = candidate = Stamp();
+    polled = true;
+    last_poll = sys::Milliseconds();
     std::string copy = CopyLibrary();
     void* library = copy.empty() ? nullptr : sys::OpenLibrary(copy.c_str());
     if (!library) {
@@ -154,7 +154,7 @@ bool OVI_HotReloadProgram(const char* reason) {
         *ovEngine.program = running;
         sys::CloseLibrary(library);
         RemoveCopy(copy);
-        g_loaded = stamp;
+        loaded_stamp = stamp;
         ov->LogLevel(OV_LOG_WARNING, "Hot reload failed: the old program library is initialised again.");
         return false;
     }
@@ -166,8 +166,8 @@ bool OVI_HotReloadProgram(const char* reason) {
     sys::CloseLibrary(ovLibraries.program);
     ovLibraries.program = library;
     ForgetCopyAfterLoad(copy);
-    g_loaded = stamp;
-    g_candidate = stamp;
+    loaded_stamp = stamp;
+    candidate = stamp;
     ov->LogLevel(OV_LOG_SYSTEM, "Program library reloaded.");
     return true;  // the frame initialises the program again
 }
@@ -179,23 +179,23 @@ void OVI_HotReloadPoll() {
         return;
     }
     uint32_t now = sys::Milliseconds();
-    if (g_polled && now - g_last_poll < kPollMilliseconds) return;
-    g_last_poll = now;
+    if (polled && now - last_poll < kPollMilliseconds) return;
+    last_poll = now;
     ovLibraryStamp stamp = Stamp();
-    if (!g_polled) {
-        g_polled = true;
-        g_loaded = g_candidate = stamp;
+    if (!polled) {
+        polled = true;
+        loaded_stamp = candidate = stamp;
         return;
     }
-    if (!stamp.known || stamp == g_loaded) {
-        g_candidate = stamp;
+    if (!stamp.known || stamp == loaded_stamp) {
+        candidate = stamp;
         return;
     }
     // A file still being written changes between two polls: wait until it holds still.
-    if (!(stamp == g_candidate)) {
-        g_candidate = stamp;
+    if (!(stamp == candidate)) {
+        candidate = stamp;
         return;
     }
     OVI_HotReloadProgram("library file changed");
-    g_loaded = stamp;  // a failed reload waits for the next change
+    loaded_stamp = stamp;  // a failed reload waits for the next change
 }

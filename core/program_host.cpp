@@ -14,7 +14,7 @@
 
 namespace {
 
-ovProgramDescriptor g_program_buffer;  // the engine-owned 372 bytes the program fills
+ovProgramDescriptor program_buffer;  // the engine-owned 372 bytes the program fills
 
 // Fallback program: shows a green screen while the incompatible-version message is up.
 bool OV_CALL FallbackInit(void) { return true; }
@@ -32,7 +32,7 @@ ovEventWord OV_CALL FallbackEvent(ovEventWord, ovEventWord, ovEventWord, ovEvent
     return 0;
 }
 
-ovProgramDescriptor g_fallback;
+ovProgramDescriptor fallback;
 
 void ShowBadLibraryPopup(const char* reason) {
     char text[256];
@@ -44,8 +44,8 @@ ovProgramDescriptor* ObtainDescriptor(void* library) {
     auto get_program_interface = reinterpret_cast<ovGetProgramInterfaceFunction>(
         sys::FindSymbol(library, "OV_GetProgramInterface"));
     if (get_program_interface) {
-        memset(&g_program_buffer, 0, sizeof g_program_buffer);
-        if (get_program_interface(&g_program_buffer, OV_INTERFACE_VERSION)) return &g_program_buffer;
+        memset(&program_buffer, 0, sizeof program_buffer);
+        if (get_program_interface(&program_buffer, OV_INTERFACE_VERSION)) return &program_buffer;
         ShowBadLibraryPopup("Program couldn't be created.");
         return nullptr;
     }
@@ -64,16 +64,16 @@ ovProgramDescriptor* ObtainDescriptor(void* library) {
 }  // namespace
 
 ovProgramDescriptor* OVI_FallbackDescriptor() {
-    memset(&g_fallback, 0, sizeof g_fallback);
-    g_fallback.interface_version = OV_INTERFACE_VERSION;
-    g_fallback.ov = ov;
-    g_fallback.parameters.windowed = 1;
-    g_fallback.init = FallbackInit;
-    g_fallback.shutdown = FallbackShutdown;
-    g_fallback.update = FallbackUpdate;
-    g_fallback.draw = FallbackDraw;
-    g_fallback.event = FallbackEvent;
-    return &g_fallback;
+    memset(&fallback, 0, sizeof fallback);
+    fallback.interface_version = OV_INTERFACE_VERSION;
+    fallback.ov = ov;
+    fallback.parameters.windowed = 1;
+    fallback.init = FallbackInit;
+    fallback.shutdown = FallbackShutdown;
+    fallback.update = FallbackUpdate;
+    fallback.draw = FallbackDraw;
+    fallback.event = FallbackEvent;
+    return &fallback;
 }
 
 bool OVI_LoadProgram() {

@@ -1,6 +1,6 @@
 // The virtual file system inside the engine: static paths and native folders, search paths, the
 // abstract file and opener, the opener list and the open-file registry. The API slots behind it are
-// declared in core/api_slots.h.
+// declared in base/api_slots.h.
 #pragma once
 
 #include <cstddef>

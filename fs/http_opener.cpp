@@ -16,14 +16,14 @@
 
 namespace {
 
-std::atomic<uint32_t> g_download_number{0};
+std::atomic<uint32_t> download_number{0};
 
 }  // namespace
 
 bool OVI_StoreInHttpCache(const char* cache_name, const ovDataBuffer* body, const char* open_failure_text) {
     char part_name[300];
     std::snprintf(part_name, sizeof part_name, "%s.%u-%u.part", cache_name, static_cast<unsigned>(sys::CurrentThreadId()),
-                  static_cast<unsigned>(g_download_number.fetch_add(1)));
+                  static_cast<unsigned>(download_number.fetch_add(1)));
     ovFile* file = OVI_PosixFileOpener()->Open(part_name, "wb");
     if (!file) {
         ov->LogLevel(OV_LOG_INFO, open_failure_text, cache_name);

@@ -86,12 +86,12 @@ public:
     bool SupportsSearchPaths() override { return true; }
 };
 
-ovFileOpenerPosix g_posix_opener;
+ovFileOpenerPosix posix_opener;
 
 }  // namespace
 
-ovFileOpener* OVI_CreatePosixFileOpener() { return &g_posix_opener; }
-ovFileOpener* OVI_PosixFileOpener() { return &g_posix_opener; }
+ovFileOpener* OVI_CreatePosixFileOpener() { return &posix_opener; }
+ovFileOpener* OVI_PosixFileOpener() { return &posix_opener; }
 
 // Opens a native file for reading as a loose file named by its static name, for the package entries'
 // inner files. Null when it cannot be opened.

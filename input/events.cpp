@@ -21,15 +21,15 @@ struct ovQueuedEvent {
     bool engine_owned;  // the texts in its words were allocated by the engine for the queue
 };
 
-std::vector<ovQueuedEvent> g_pending;   // guarded by RESOURCE_QUEUE
-std::vector<ovQueuedEvent> g_dispatch;  // main thread only
+std::vector<ovQueuedEvent> pending_queue;   // guarded by RESOURCE_QUEUE
+std::vector<ovQueuedEvent> dispatch_queue;  // main thread only
 
 constexpr int32_t kConsoleCommandEvent = 7;
 
 void Queue(const ovEvent* event, bool engine_owned) {
     if (!event) return;
     OVI_Lock(OV_LOCK_RESOURCE_QUEUE);
-    g_pending.push_back({*event, engine_owned});
+    pending_queue.push_back({*event, engine_owned});
     OVI_Unlock(OV_LOCK_RESOURCE_QUEUE);
 }
 
@@ -205,28 +205,28 @@ void OVI_FreeEventTexts(ovEvent* event) {
 
 void OVI_DispatchQueuedEvents() {
     OVI_Lock(OV_LOCK_RESOURCE_QUEUE);
-    g_dispatch.swap(g_pending);
-    g_pending.clear();
+    dispatch_queue.swap(pending_queue);
+    pending_queue.clear();
     OVI_Unlock(OV_LOCK_RESOURCE_QUEUE);
-    for (ovQueuedEvent& queued : g_dispatch) {
+    for (ovQueuedEvent& queued : dispatch_queue) {
         OVI_ProcessEvent(&queued.event);
         if (queued.engine_owned) OVI_FreeEventTexts(&queued.event);
     }
-    g_dispatch.clear();
+    dispatch_queue.clear();
 }
 
 int32_t OVI_PendingEventCount() {
     OVI_Lock(OV_LOCK_RESOURCE_QUEUE);
-    auto count = static_cast<int32_t>(g_pending.size());
+    auto count = static_cast<int32_t>(pending_queue.size());
     OVI_Unlock(OV_LOCK_RESOURCE_QUEUE);
     return count;
 }
 
 void OVI_ClearEventQueues() {
     OVI_Lock(OV_LOCK_RESOURCE_QUEUE);
-    for (ovQueuedEvent& queued : g_pending) {
+    for (ovQueuedEvent& queued : pending_queue) {
         if (queued.engine_owned) OVI_FreeEventTexts(&queued.event);
     }
-    g_pending.clear();
+    pending_queue.clear();
     OVI_Unlock(OV_LOCK_RESOURCE_QUEUE);
 }

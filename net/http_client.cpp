@@ -17,8 +17,8 @@
 namespace {
 
 // Read from the environment on first use; requests on several threads read them at once.
-std::atomic<uint32_t> g_connect_ms{0};
-std::atomic<uint32_t> g_inactivity_ms{0};
+std::atomic<uint32_t> connect_timeout_ms{0};
+std::atomic<uint32_t> inactivity_timeout_ms{0};
 
 const char* MethodWord(int32_t method) {
     switch (method) {
@@ -224,19 +224,19 @@ void CreateOutBuffers(ovDataBuffer** out_header, ovDataBuffer** out_data) {
 }  // namespace
 
 ovHttpTimeouts OVI_HttpTimeouts() {
-    if (g_connect_ms.load() == 0) {
+    if (connect_timeout_ms.load() == 0) {
         ovHttpTimeouts timeouts = {10000, 30000};
         const char* text = sys::Environment("ORVEK_HTTP_TIMEOUT_MS");
         long value = text ? std::strtol(text, nullptr, 10) : 0;
         if (value >= 100 && value <= 3600000) timeouts.connect_ms = timeouts.inactivity_ms = static_cast<uint32_t>(value);
         OVI_SetHttpTimeouts(timeouts);
     }
-    return {g_connect_ms.load(), g_inactivity_ms.load()};
+    return {connect_timeout_ms.load(), inactivity_timeout_ms.load()};
 }
 
 void OVI_SetHttpTimeouts(const ovHttpTimeouts& timeouts) {
-    g_inactivity_ms = timeouts.inactivity_ms;
-    g_connect_ms = timeouts.connect_ms;
+    inactivity_timeout_ms = timeouts.inactivity_ms;
+    connect_timeout_ms = timeouts.connect_ms;
 }
 
 std::string OVI_HttpStandardHeader(const char* url, const char* content_type, int32_t body_length) {

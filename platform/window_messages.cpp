@@ -21,8 +21,8 @@ constexpr size_t kDropPointSize = 32;
 constexpr uintptr_t kVirtualKeyF9 = 0x78;
 constexpr uintptr_t kKeyWasDown = 1u << 30;  // bit 30 of a key message: a repeat of a held key
 
-char g_drop_path[kDropPathSize];
-char g_drop_point[kDropPointSize];
+char drop_path[kDropPathSize];
+char drop_point[kDropPointSize];
 
 uint32_t LowWord(uintptr_t value) { return static_cast<uint32_t>(value & 0xFFFF); }
 uint32_t HighWord(uintptr_t value) { return static_cast<uint32_t>((value >> 16) & 0xFFFF); }
@@ -190,19 +190,19 @@ ovMessageResult OVI_HandleWindowMessage(uint32_t message, uintptr_t wparam, intp
 }
 
 void OVI_HandleFileDrop(const char* path, bool has_point, int32_t x, int32_t y) {
-    g_drop_point[0] = '\0';
-    if (has_point) snprintf(g_drop_point, sizeof g_drop_point, "%d,%d", x, y);
+    drop_point[0] = '\0';
+    if (has_point) snprintf(drop_point, sizeof drop_point, "%d,%d", x, y);
     if (!path) return;
-    snprintf(g_drop_path, sizeof g_drop_path, "%s", path);
-    ov->Log("Dropped file '%s'", g_drop_path);
-    for (char* c = g_drop_path; *c; ++c) {
+    snprintf(drop_path, sizeof drop_path, "%s", path);
+    ov->Log("Dropped file '%s'", drop_path);
+    for (char* c = drop_path; *c; ++c) {
         if (*c == '\\') *c = '/';
     }
     static const char kTag[] = "FILE_DRAGGED";
     ovEvent event;
     ov->InitEvent(&event, OV_EVENT_NOTIFICATION);
     event.word[1] = reinterpret_cast<ovEventWord>(kTag);
-    event.word[2] = reinterpret_cast<ovEventWord>(g_drop_path);
-    event.word[3] = reinterpret_cast<ovEventWord>(g_drop_point);
+    event.word[2] = reinterpret_cast<ovEventWord>(drop_path);
+    event.word[3] = reinterpret_cast<ovEventWord>(drop_point);
     OVI_ProcessEvent(&event);
 }

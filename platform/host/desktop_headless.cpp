@@ -35,16 +35,16 @@ void OVI_BuildCursorTable() {}
 void OVI_ShowCursorShape(int32_t) {}
 
 namespace {
-std::string g_clipboard;
+std::string clipboard_text;
 }  // namespace
 
 bool OVI_ClipboardSetText(const char* text) {
     if (!text) return false;
-    g_clipboard = text;
+    clipboard_text = text;
     return true;
 }
 
-char* OVI_ClipboardGetText() { return strdup(g_clipboard.c_str()); }
+char* OVI_ClipboardGetText() { return strdup(clipboard_text.c_str()); }
 
 void OVI_DesktopSize(int32_t* width, int32_t* height) {
     if (width) *width = 1920;

@@ -15,8 +15,8 @@ constexpr const char* kWindowClass = "OrvekWindowClass";
 constexpr int kIconResource = 102;
 constexpr size_t kDropPathSize = 512;
 
-HCURSOR g_cursors[kCursorCount];
-RECT g_full_screen_rectangle;
+HCURSOR cursor_table[kCursorCount];
+RECT full_screen_rectangle;
 
 void DropFiles(HDROP drop) {
     POINT point = {};
@@ -93,7 +93,7 @@ ovWindowFrame OVI_ComputeWindowFrame(int32_t width, int32_t height, bool windowe
     return frame;
 }
 
-RECT OVI_FullScreenWindowRectangle() { return g_full_screen_rectangle; }
+RECT OVI_FullScreenWindowRectangle() { return full_screen_rectangle; }
 
 bool OVI_CreateAppWindow() {
     if (ovEngine.window) {
@@ -127,7 +127,7 @@ bool OVI_CreateAppWindow() {
     if (!windowed) {
         RECT rectangle;
         GetWindowRect(window, &rectangle);
-        g_full_screen_rectangle = rectangle;
+        full_screen_rectangle = rectangle;
     }
     ov->LogLevel(OV_LOG_SYSTEM, "Created %swindow (%dx%d) on desktop (%dx%d).", windowed ? "" : "fullscreen ", width,
                  height, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
@@ -163,7 +163,7 @@ void OVI_BuildCursorTable() {
         IDC_ARROW, IDC_HAND, IDC_IBEAM, IDC_WAIT, IDC_CROSS, IDC_UPARROW, IDC_SIZENWSE,
         IDC_SIZENESW, IDC_SIZEWE, IDC_SIZENS, IDC_SIZEALL, IDC_NO, IDC_HELP,
     };
-    for (int32_t i = 0; i < kCursorCount; ++i) g_cursors[i] = LoadCursorA(nullptr, kSystemCursors[i]);
+    for (int32_t i = 0; i < kCursorCount; ++i) cursor_table[i] = LoadCursorA(nullptr, kSystemCursors[i]);
 }
 
 void OVI_ShowCursorShape(int32_t index) {
@@ -171,8 +171,8 @@ void OVI_ShowCursorShape(int32_t index) {
         SetCursor(nullptr);
         return;
     }
-    if (!g_cursors[index]) OVI_BuildCursorTable();
-    SetCursor(g_cursors[index]);
+    if (!cursor_table[index]) OVI_BuildCursorTable();
+    SetCursor(cursor_table[index]);
 }
 
 void OVI_DesktopSize(int32_t* width, int32_t* height) {

@@ -21,7 +21,7 @@ namespace {
 
 using namespace audio_test;
 
-class RecordingImplementation : public SoundImplementationNull {
+class RecordingImplementation : public SoundImpNull {
 public:
     const char* GetName() override { return "recording"; }
     bool Initialize(ovEngineContext*, const ovParameters*) override { return initialize_result; }
