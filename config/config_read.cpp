@@ -7,13 +7,13 @@
 #include <unordered_map>
 
 #include "base/engine.h"
+#include "base/popups.h"
 #include "base/subsystem_hooks.h"
 #include "config/config.h"
 #include "config/key_names.h"
 #include "data/text_fields.h"
 #include "fs/fs.h"
 #include "log/log.h"
-#include "base/popups.h"
 
 ovConfiguration ovConfig;
 

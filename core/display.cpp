@@ -1,8 +1,8 @@
 // The parameter check with the program before the window and the renderer start.
 #include "core/display.h"
 
-#include "config/config.h"
 #include "base/automation.h"
+#include "config/config.h"
 #include "core/core.h"
 #include "display/display.h"
 #include "log/log.h"

@@ -9,9 +9,9 @@
 #include "core/core.h"
 #include "core/program_host.h"
 #include "platform/libraries.h"
+#include "platform/window_messages.h"
 #include "system/system.h"
 #include "threads/threads.h"
-#include "platform/window_messages.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "resources/bitmap_sequence.h"
 #include "image/image_loader.h"
+#include "resources/bitmap_sequence.h"
 #include "tests/support/silent_engine.h"
 #include "threads/threads.h"
 

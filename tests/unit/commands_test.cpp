@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "config/config.h"
 #include "base/api_slots.h"
-#include "core/commands.h"
 #include "base/automation.h"
+#include "config/config.h"
+#include "core/commands.h"
 #include "core/system_info.h"
 #include "fs/fs.h"
 #include "input/controls.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "config/config.h"
 #include "base/api_slots.h"
 #include "base/subsystem_hooks.h"
+#include "config/config.h"
 #include "data/text_fields.h"
 #include "data_fakes.h"
 #include "base/engine.h"
