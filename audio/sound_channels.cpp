@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "audio/sound_internal.h"
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 
 namespace {
 

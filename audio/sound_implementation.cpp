@@ -1,6 +1,8 @@
 #include "audio/sound_implementation.h"
 
-#include "core/core.h"
+#include "base/engine.h"
+
+ovAudioState ovAudio;
 
 namespace {
 
@@ -11,7 +13,7 @@ int32_t ReportDeprecated() {
     return kDeprecatedResult;
 }
 
-SoundImplementationNull null_implementation;
+SoundImpNull null_implementation;
 
 }  // namespace
 

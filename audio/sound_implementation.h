@@ -48,7 +48,7 @@ public:
 };
 
 // The silent implementation: accepts every sound and plays none of them.
-class SoundImplementationNull : public SoundImplementation {
+class SoundImpNull : public SoundImplementation {
 public:
     const char* GetName() override { return "SoundImp Null"; }
     bool Initialize(ovEngineContext*, const ovParameters*) override { return true; }
@@ -76,3 +76,11 @@ public:
 
 // The one silent instance, used whenever no mixer runs.
 SoundImplementation* OVI_NullSoundImplementation();
+
+// The sound implementation in use: the mixer, the silent one, or null before start and after
+// shutdown.
+struct ovAudioState {
+    SoundImplementation* implementation;
+};
+
+extern ovAudioState ovAudio;

@@ -1,7 +1,7 @@
 // The one music track: requested, current and fading tracks, volume slides and pausing.
 #include "audio/sound_internal.h"
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ ovSound* OV_CALL OV_GetCurrentMusic(void) {
 
 void OV_CALL OV_SlideMusicVolume(float volume, float seconds) {
     if (OVI_SoundDisabled()) return;
-    if (ovCore.developer_mode) {
+    if (ovEngine.developer_mode) {
         if (seconds > 10.0f) {
             ov->ShowPopup(OV_LOG_WARNING, "OV_SlideMusicVolume: slide_time is suspiciously high (%g)", seconds);
         }
@@ -121,7 +121,7 @@ void OV_CALL OV_SlideMusicVolume(float volume, float seconds) {
 void OV_CALL OV_StopMusic(float seconds) {
     if (OVI_SoundDisabled() || !music.playing) return;
     music.playing = false;
-    if (ovCore.developer_mode && seconds > 7.0f) {
+    if (ovEngine.developer_mode && seconds > 7.0f) {
         ov->ShowPopup(OV_LOG_WARNING, "Fade out time in OV_StopMusic suspiciously high (%g)", seconds);
     }
     music.requested = nullptr;
@@ -130,7 +130,7 @@ void OV_CALL OV_StopMusic(float seconds) {
 
 void OV_CALL OV_PlayMusic(ovSound* sound, float volume, float fade_in_seconds) {
     if (OVI_SoundDisabled() || !sound) return;
-    if (ovCore.developer_mode) {
+    if (ovEngine.developer_mode) {
         if (fade_in_seconds > 10.0f) {
             ov->ShowPopup(OV_LOG_WARNING, "OV_PlayMusic: Fade in time is suspiciously high (%g)", fade_in_seconds);
         }

@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/sound_implementation.h"
 #include "audio/sound_internal.h"
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "fs/fs.h"
 #include "threads/threads.h"
 
@@ -25,10 +26,10 @@ char* CopyText(const char* text) {
 }
 
 bool IsPermanent(const char* name) { return name && name[0] == '!'; }
-bool PrintingReferences() { return ovCore.flags.print_reference_count_changes; }
+bool PrintingReferences() { return ovEngine.flags.print_reference_count_changes; }
 
 void CheckName(const char* name) {
-    if (!ovCore.developer_mode || !name) return;
+    if (!ovEngine.developer_mode || !name) return;
     size_t length = strlen(name);
     if (length >= 5 && memchr(name + length - 4, '.', 4)) {
         ov->ShowPopup(OV_LOG_WARNING, "Sound name '%s' has file extension. Remove it from the file name.", name);
@@ -115,7 +116,7 @@ void FillNewRecord(ovSound* sound, int32_t mode) {
         sound->cache_mode = static_cast<uint8_t>(mode);
         return;
     }
-    if (ovCore.sound && (mode & OV_SOUND_CACHE_LOADED)) {
+    if (ovAudio.implementation && (mode & OV_SOUND_CACHE_LOADED)) {
         if (!OVI_LoadSoundFile(sound)) ReportLoadFailure(sound);
     }
     sound->cache_mode = static_cast<uint8_t>(mode);
@@ -267,7 +268,7 @@ void OV_CALL OV_ReleaseSound(ovSound* sound) {
     // together must not both free the sample.
     ovScopedLock lock(OV_LOCK_GET_SOUND);
     if (!sound->name || IsPermanent(sound->name)) return;
-    if (!ovCore.flags.reference_counting) {
+    if (!ovEngine.flags.reference_counting) {
         OVI_SoundImp()->FreeSound(sound);
         ForgetData(sound);
         free(sound->name);

@@ -1,11 +1,12 @@
 // Start-up, the per-frame update and shutdown of sound; choosing between the mixer and the silent
 // implementation; the master volume.
+#include "audio/sound_implementation.h"
 #include "audio/sound_internal.h"
 #include "audio/tarn/sound_imp_tarn.h"
-#include "core/api_slots.h"
-#include "core/boot.h"
-#include "core/core.h"
-#include "core/subsystems.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
+#include "base/frame_clock.h"
+#include "base/subsystem_hooks.h"
 
 namespace {
 
@@ -17,40 +18,40 @@ SoundImplementation* Mixer() {
 }
 
 // The configured name of the sound library; the built-in mixer is used whatever it says.
-const char* SoundLibraryName() { return ovCore.developer_mode ? "STATIC" : "si_tarn.dll"; }
+const char* SoundLibraryName() { return ovEngine.developer_mode ? "STATIC" : "si_tarn.dll"; }
 
 }  // namespace
 
-SoundImplementation* OVI_SoundImp() { return ovCore.sound ? ovCore.sound : OVI_NullSoundImplementation(); }
+SoundImplementation* OVI_SoundImp() { return ovAudio.implementation ? ovAudio.implementation : OVI_NullSoundImplementation(); }
 
 bool OVI_SoundDisabled() {
-    const ovProgramDescriptor* descriptor = ovCore.active_descriptor;
+    const ovProgramDescriptor* descriptor = ovEngine.active_descriptor;
     return descriptor && descriptor->parameters.no_sound;
 }
 
 void OVI_SetSoundMixer(SoundImplementation* mixer) { mixer_override = mixer; }
 
 void OVI_ChooseSoundImplementation() {
-    if (ovCore.sound) {
-        OVI_FreeAllLoadedSounds(ovCore.sound);
-        ovCore.sound->Shutdown();
+    if (ovAudio.implementation) {
+        OVI_FreeAllLoadedSounds(ovAudio.implementation);
+        ovAudio.implementation->Shutdown();
     }
     OVI_ClearChannels();
     OVI_ResetMusic();
-    const ovProgramDescriptor* descriptor = ovCore.active_descriptor;
+    const ovProgramDescriptor* descriptor = ovEngine.active_descriptor;
     if (descriptor && descriptor->parameters.no_sound) {
         ov->LogLevel(OV_LOG_SYSTEM, "Sounds disabled. Null Sound Implementation in use.");
-        ovCore.sound = OVI_NullSoundImplementation();
+        ovAudio.implementation = OVI_NullSoundImplementation();
         return;
     }
     ov->LogLevel(OV_LOG_SYSTEM, "SoundImplementation Library: '%s'", SoundLibraryName());
     SoundImplementation* mixer = Mixer();
-    if (mixer && mixer->Initialize(&ovCore.context, &ovCore.current)) {
+    if (mixer && mixer->Initialize(&ovEngine.context, &ovEngine.current)) {
         ov->LogLevel(OV_LOG_SYSTEM, "SoundImplementation initialized.");
-        ovCore.sound = mixer;
+        ovAudio.implementation = mixer;
     } else {
         ov->LogLevel(OV_LOG_WARNING, "No Sound Implementation available.");
-        ovCore.sound = OVI_NullSoundImplementation();
+        ovAudio.implementation = OVI_NullSoundImplementation();
     }
     OVI_ReloadAllSounds();
 }
@@ -58,23 +59,23 @@ void OVI_ChooseSoundImplementation() {
 void OVI_StartSound() { OVI_ChooseSoundImplementation(); }
 
 void OVI_UpdateSound() {
-    if (!ovCore.sound) return;
-    ovCore.sound->FrameStarted();
-    float elapsed = static_cast<float>(OVI_FrameMilliseconds(ovCore.frame_time)) * 0.001f;
+    if (!ovAudio.implementation) return;
+    ovAudio.implementation->FrameStarted();
+    float elapsed = static_cast<float>(OVI_FrameMilliseconds(ovFrame.seconds)) * 0.001f;
     OVI_UpdateChannels(elapsed);
     OVI_UpdateMusic(elapsed);
 }
 
 void OVI_SoundAfterFrame() {
-    if (ovCore.sound) ovCore.sound->FrameEnded();
+    if (ovAudio.implementation) ovAudio.implementation->FrameEnded();
 }
 
 void OVI_ShutdownSound() {
     ov->Log("Releasing Sound Implementation.");
-    if (ovCore.sound) ovCore.sound->Shutdown();
+    if (ovAudio.implementation) ovAudio.implementation->Shutdown();
     OVI_ClearChannels();
     OVI_ResetMusic();
-    ovCore.sound = OVI_NullSoundImplementation();
+    ovAudio.implementation = OVI_NullSoundImplementation();
 }
 
 void OV_CALL OV_SetSoundVolume(float volume) {

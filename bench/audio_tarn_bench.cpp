@@ -69,7 +69,7 @@ tarnSample* VorbisSample(const char* fixture) {
 }
 
 void RunTicks(benchmark::State& state, tarnSample* mono, tarnSample* stereo) {
-    auto* device = new TarnMemoryDevice;
+    auto* device = new TarnDeviceMemory;
     TARN_Start(device, 44100, 64, nullptr);
     for (int32_t i = 0; i < 40; ++i) TARN_Play(mono, 1, 0, 1, true);
     for (int32_t i = 0; i < 24; ++i) TARN_Play(stereo, 1, 0, 1, true);

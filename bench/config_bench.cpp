@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "base/engine.h"
+#include "base/subsystem_hooks.h"
 #include "config/config.h"
-#include "core/subsystems.h"
 #include "data_bench_files.h"
 
 namespace {

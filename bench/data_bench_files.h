@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 
 namespace data_bench {
 
@@ -54,9 +54,9 @@ inline int32_t OV_CALL ReadFile(void* buffer, int32_t bytes, ovFileHandle* handl
 }
 
 inline void SetUp() {
-    OVI_BuildEngineAPI(&ovCore.api, true);
-    ov = &ovCore.api;
-    ovCore.active_descriptor = &ovCore.engine_descriptor;
+    OVI_BuildEngineAPI(&ovEngine.api, true);
+    ov = &ovEngine.api;
+    ovEngine.active_descriptor = &ovEngine.engine_descriptor;
     ov->Log = QuietLog;
     ov->LogLevel = QuietLogLevel;
     ov->ShowPopup = QuietPopup;

@@ -2,10 +2,11 @@
 
 #include "tests/support/silent_engine.h"
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "render/batcher.h"
 #include "render/recording_renderer.h"
+#include "render/renderer.h"
 #include "threads/threads.h"
 
 namespace drawbench {
@@ -55,9 +56,9 @@ FloorBuffers& Floor() {
 
 void StartEngine() {
     if (!silent_engine::StartSilentEngine()) return;
-    ovCore.renderer = &Renderer();
-    ovCore.renderer_ready = true;
-    ovCore.draw_depth = 0.5f;
+    ovRender.implementation = &Renderer();
+    ovRender.ready = true;
+    ovRender.draw_depth = 0.5f;
     OVI_SetDrawColorOrder(true);
     OVI_BatcherCreateBuffers();
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "base/engine.h"
+
 namespace drawbench {
 
 constexpr int kSprites = 10000;

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/silent_engine.h"
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "font/font.h"
 #include "font/text_layout.h"
 #include "resources/bitmap_sequence.h"
+#include "tests/support/silent_engine.h"
 #include "threads/threads.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "core/api_slots.h"
+#include "base/api_slots.h"
+#include "base/subsystem_hooks.h"
 #include "core/core.h"
-#include "core/subsystems.h"
 #include "fs/fs.h"
 #include "log/log.h"
 #include "threads/threads.h"
@@ -31,8 +31,8 @@ void SetUpOnce() {
 
 void LogLines(benchmark::State& state, bool to_file) {
     SetUpOnce();
-    ovCore.console = true;
-    ovCore.logging = to_file;
+    ovLog.console = true;
+    ovLog.logging = to_file;
     OVI_StartLog();
     int i = 0;
     for (auto _ : state) OV_Log("benchmark line %d with a little text after the number", ++i);

@@ -20,13 +20,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/silent_engine.h"
-#include "core/api_slots.h"
-#include "core/core.h"
-#include "resources/bitmap_sequence.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "image/image_loader.h"
 #include "render/recording_renderer.h"
+#include "render/renderer.h"
 #include "resources/bitmap_registry.h"
+#include "resources/bitmap_sequence.h"
+#include "tests/support/silent_engine.h"
 #include "threads/threads.h"
 
 namespace {
@@ -356,10 +357,10 @@ void PngClassBench(benchmark::State& state) {
     static RendImpRecording renderer;
     renderer.byte_order = static_cast<int32_t>(state.range(1));
     struct RendererSwap {
-        decltype(ovCore.renderer) previous = ovCore.renderer;
-        ~RendererSwap() { ovCore.renderer = previous; }
+        decltype(ovRender.implementation) previous = ovRender.implementation;
+        ~RendererSwap() { ovRender.implementation = previous; }
     } restore;
-    ovCore.renderer = &renderer;
+    ovRender.implementation = &renderer;
     const PngClass& image_class = PngClasses()[static_cast<size_t>(state.range(0))];
     state.SetLabel(std::string(image_class.label) + (renderer.byte_order ? " (BGRA)" : ""));
     for (const auto& file : image_class.files) {
@@ -469,7 +470,7 @@ void BareJpeg(benchmark::State& state) {
 void UploadPadded(benchmark::State& state) {
     StartEngine();
     static RendImpRecording renderer;
-    ovCore.renderer = &renderer;
+    ovRender.implementation = &renderer;
     ovBitmap bitmap{};
     bitmap.name = const_cast<char*>("bench");
     bitmap.width = bitmap.pixel_width = 1000;

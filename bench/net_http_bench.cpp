@@ -18,8 +18,9 @@
 #include <vector>
 
 #include "../tests/support/silent_engine.h"
-#include "core/api_slots.h"
-#include "core/subsystems.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
+#include "base/subsystem_hooks.h"
 #include "fs/fs.h"
 #include "net/http.h"
 
@@ -114,7 +115,7 @@ struct OpenFixture {
         OVI_StartFileSystem();
         OVI_SetNativeFolder(OV_FOLDER_RES, (root / "res").generic_string().c_str());
         OVI_SetNativeFolder(OV_FOLDER_CACHE, (root / "cache").generic_string().c_str());
-        ovCore.core_ready = true;
+        ovEngine.core_ready = true;
     }
     ~OpenFixture() { stdfs::remove_all(root); }
 };

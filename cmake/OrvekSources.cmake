@@ -3,7 +3,6 @@
 set(ORVEK_PORTABLE_SOURCES
   core/abi_layout.cpp
   core/api_table.cpp
-  core/automation.cpp
   core/boot.cpp
   core/command_engine.cpp
   core/command_platform.cpp
@@ -33,7 +32,7 @@ if(ORVEK_WIN32)
     platform/win32/popup_win32.cpp
     platform/win32/window_win32.cpp
   )
-  set(ORVEK_ENTRY_SOURCES platform/win32/entry_win32.cpp platform/win32/crash_win32.cpp platform/win32/orvek.rc)
+  set(ORVEK_ENTRY_SOURCES entry/entry_win32.cpp platform/win32/crash_win32.cpp platform/win32/orvek.rc)
 else()
   set(ORVEK_PLATFORM_SOURCES
     system/system_posix.cpp
@@ -47,7 +46,7 @@ else()
   else()
     list(APPEND ORVEK_PLATFORM_SOURCES platform/host/desktop_headless.cpp)
   endif()
-  set(ORVEK_ENTRY_SOURCES platform/host/entry_host.cpp)
+  set(ORVEK_ENTRY_SOURCES entry/entry_host.cpp)
 endif()
 
 add_library(orvek_engine STATIC ${ORVEK_PORTABLE_SOURCES} ${ORVEK_PLATFORM_SOURCES})

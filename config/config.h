@@ -1,6 +1,7 @@
 // Configuration: res://prog.xml (identity, variants, packages, features) and res://developer.xml
 // (developer mode, logging, console, forced variant and resolution), read once at start-up into
-// the engine descriptor, the option fields of ovCore and the record below. Also the package lists
+// the engine descriptor, the options of the engine record (base/engine.h) and of the log
+// (log/log.h), and the record below. Also the package lists
 // with their conditions, the graphics-package choice, the manifest registry and the resource-node
 // lookup through manifests.
 #pragma once
@@ -32,6 +33,13 @@ struct ovConfiguration {
     char* pak_folder;          // ends with "/"
     char* console_toggle_key_name;
 
+    // The developer's forced window size (0 when none) and the feature strings of prog.xml and
+    // developer.xml and of the chosen variant; the display and HasFeature read them.
+    int32_t forced_width;
+    int32_t forced_height;
+    char* application_features;
+    char* variant_features;
+
     bool resolution_forced;    // force_resolution given: the override source below is set
     int32_t override_width;
     int32_t override_height;
@@ -49,6 +57,10 @@ struct ovConfiguration {
 };
 
 extern ovConfiguration ovConfig;
+
+// A variant named a renderer library: the start-up (core/boot.cpp) chooses the renderer object for
+// it at once and rebuilds the API table for its colour order.
+void OVI_UseNamedRenderer(const char* library);
 
 // Frees every text and manifest of the record and the feature strings (start of a read, tests).
 void OVI_ResetConfiguration();

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/api_slots.h"
+#include "base/engine.h"
+#include "base/subsystem_hooks.h"
 #include "config/config.h"
-#include "core/api_slots.h"
-#include "core/core.h"
-#include "core/subsystems.h"
 #include "data/text_fields.h"
 
 void OVI_LoadExtensionModules();  // extension modules (services)
@@ -49,7 +49,7 @@ bool Compare(int32_t value, int32_t wanted, char comparison) {
 
 bool OVI_PackageConditionHolds(const char* condition) {
     if (!condition) return false;
-    const ovParameters& parameters = ovCore.active_descriptor->parameters;
+    const ovParameters& parameters = ovEngine.active_descriptor->parameters;
     if (strncmp(condition, "resolution", 10) == 0) {
         const char* size = condition + 10;
         if (*size == '=') ++size;
@@ -126,7 +126,7 @@ void OVI_ChooseGraphicsPackage() {
         const char* entry = OVI_TextField(list, ',', i);
         if (entry && entry[0]) ov->RemoveSearchPath(PackageSearchPath(entry).c_str());
     }
-    const ovParameters& parameters = ovCore.active_descriptor->parameters;
+    const ovParameters& parameters = ovEngine.active_descriptor->parameters;
     int32_t height = parameters.height;
     int32_t best = parameters.reference_height;
     char chosen[kTextFieldSize] = "";
@@ -177,7 +177,7 @@ bool OVI_IsFeatureOf(const char* features, const char* name) {
 }
 
 bool OV_CALL OV_HasFeature(const char* feature) {
-    return OVI_IsFeatureOf(ovCore.application_features, feature) || OVI_IsFeatureOf(ovCore.variant_features, feature);
+    return OVI_IsFeatureOf(ovConfig.application_features, feature) || OVI_IsFeatureOf(ovConfig.variant_features, feature);
 }
 
 // ---- Manifests -----------------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-// Reading res://prog.xml and res://developer.xml into the engine descriptor, ovCore and ovConfig.
+// Reading res://prog.xml and res://developer.xml into the engine descriptor, the engine record and ovConfig.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -6,14 +6,14 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/engine.h"
+#include "base/popups.h"
+#include "base/subsystem_hooks.h"
 #include "config/config.h"
-#include "core/boot.h"
-#include "core/core.h"
-#include "core/subsystems.h"
+#include "config/key_names.h"
 #include "data/text_fields.h"
 #include "fs/fs.h"
-#include "input/key_names.h"
-#include "platform/platform.h"
+#include "log/log.h"
 
 ovConfiguration ovConfig;
 
@@ -62,7 +62,7 @@ void ParseSize(const char* text, int32_t* width, int32_t* height) {
     *height = x ? atoi(x + 1) : 0;
 }
 
-ovProgramDescriptor& Descriptor() { return ovCore.engine_descriptor; }
+ovProgramDescriptor& Descriptor() { return ovEngine.engine_descriptor; }
 
 void SetLocale(const char* value) {
     std::string locale = value;
@@ -87,8 +87,8 @@ constexpr int32_t kLargestForcedSide = 16384;
 void ForceResolution(int32_t width, int32_t height) {
     Descriptor().parameters.width = width;
     Descriptor().parameters.height = height;
-    ovCore.forced_width = width;
-    ovCore.forced_height = height;
+    ovConfig.forced_width = width;
+    ovConfig.forced_height = height;
     ovConfig.override_width = width;
     ovConfig.override_height = height;
     ovConfig.resolution_forced = true;
@@ -137,7 +137,7 @@ void ApplyApplication(const ovDataNode* node) {
     const char* value;
     if ((value = OVI_GetParameter(node, "locale"))) SetLocale(value);
     if ((value = OVI_GetParameter(node, "fps_limit"))) SetFrameLimit(value);
-    if ((value = OVI_GetParameter(node, "features"))) Set(&ovCore.application_features, value);
+    if ((value = OVI_GetParameter(node, "features"))) Set(&ovConfig.application_features, value);
     if ((value = OVI_GetParameter(node, "control_interfaces"))) Set(&ovConfig.control_interfaces, value);
     if ((value = OVI_GetParameter(node, "reference_resolution"))) {
         ParseSize(value, &Descriptor().parameters.reference_width, &Descriptor().parameters.reference_height);
@@ -149,30 +149,30 @@ void ApplyApplication(const ovDataNode* node) {
 void ApplyDeveloper(const ovDataNode* node) {
     const char* value;
     if ((value = OVI_GetParameter(node, "developer_mode"))) {
-        ovCore.developer_mode = IsTrue(value);
-        if (ovCore.developer_mode) {
+        ovEngine.developer_mode = IsTrue(value);
+        if (ovEngine.developer_mode) {
             Set(&ovConfig.sound_library, "STATIC");
-            AppendFeatures(&ovCore.application_features, "DEVELOPER_MODE");
+            AppendFeatures(&ovConfig.application_features, "DEVELOPER_MODE");
         }
     }
-    if ((value = OVI_GetParameter(node, "logging"))) ovCore.logging = IsTrue(value);
+    if ((value = OVI_GetParameter(node, "logging"))) ovLog.logging = IsTrue(value);
     if ((value = OVI_GetParameter(node, "logging_verbose_level"))) {
-        ovCore.log_verbose_level = OV_LOG_INFO;
+        ovLog.verbose_level = OV_LOG_INFO;
         if (strstr(value, "INFO")) {
-            ovCore.log_verbose_level = OV_LOG_INFO;
+            ovLog.verbose_level = OV_LOG_INFO;
         } else if (strstr(value, "WARNING")) {
-            ovCore.log_verbose_level = OV_LOG_WARNING;
+            ovLog.verbose_level = OV_LOG_WARNING;
         } else if (strstr(value, "ERROR")) {
-            ovCore.log_verbose_level = OV_LOG_ERROR;
+            ovLog.verbose_level = OV_LOG_ERROR;
         } else if (strstr(value, "SYSTEM")) {
-            ovCore.log_verbose_level = OV_LOG_SYSTEM;
+            ovLog.verbose_level = OV_LOG_SYSTEM;
         }
     }
-    if ((value = OVI_GetParameter(node, "console"))) ovCore.console = IsTrue(value);
-    if ((value = OVI_GetParameter(node, "features"))) AppendFeatures(&ovCore.application_features, value);
+    if ((value = OVI_GetParameter(node, "console"))) ovLog.console = IsTrue(value);
+    if ((value = OVI_GetParameter(node, "features"))) AppendFeatures(&ovConfig.application_features, value);
     if ((value = OVI_GetParameter(node, "console_toggle_key"))) {
         Set(&ovConfig.console_toggle_key_name, value);
-        ovCore.console_toggle_key = OVI_GetControlCode(value);
+        ovLog.console_toggle_key = OVI_GetControlCode(value);
     }
     if ((value = OVI_GetParameter(node, "force_variant"))) {
         Set(&ovConfig.forced_variant, value);
@@ -252,7 +252,7 @@ void ChooseAudioPackage(const ovDataNode* node, int32_t platform, bool music) {
 
 // Returns false when the process has to end (no variant for this platform).
 bool ApplyVariant(const ovDataArray* variants, const ovDataNode* developer) {
-    if (ovCore.developer_mode) CheckVariants(variants);
+    if (ovEngine.developer_mode) CheckVariants(variants);
 
     char platform_and_class[64];
     snprintf(platform_and_class, sizeof platform_and_class, "%s/%s", OVI_PlatformName(kPlatformCode),
@@ -274,8 +274,7 @@ bool ApplyVariant(const ovDataArray* variants, const ovDataNode* developer) {
     const char* value;
     if ((value = OVI_GetParameter(node, "renderer_implementation"))) {
         SetLibrary(&ovConfig.renderer_library, value);
-        OVI_SetRendererLibraryName(ovConfig.renderer_library);
-        OVI_SelectRenderer();
+        OVI_UseNamedRenderer(ovConfig.renderer_library);
     }
     if ((value = OVI_GetParameter(node, "input_implementations"))) {
         SetLibrary(&ovConfig.input_library, value);
@@ -284,7 +283,7 @@ bool ApplyVariant(const ovDataArray* variants, const ovDataNode* developer) {
                      "In prog.xml parameter input_implementation is not in use: use input_implementations instead "
                      "(note the s).");
     }
-    if (ovCore.developer_mode && developer) {
+    if (ovEngine.developer_mode && developer) {
         if ((value = OVI_GetParameter(developer, "input_implementations"))) {
             SetLibrary(&ovConfig.input_library, value);
         } else if (OVI_GetParameter(developer, "input_implementation")) {
@@ -303,7 +302,7 @@ bool ApplyVariant(const ovDataArray* variants, const ovDataNode* developer) {
         ov->Log("Supported resolutions: '%s'.", ovConfig.supported_resolutions);
         if (ovConfig.forced_variant) Descriptor().parameters.windowed = 1;
     }
-    if ((value = OVI_GetParameter(node, "features"))) Set(&ovCore.variant_features, value);
+    if ((value = OVI_GetParameter(node, "features"))) Set(&ovConfig.variant_features, value);
     if ((value = OVI_GetParameter(node, "control_interfaces"))) Set(&ovConfig.control_interfaces, value);
 
     int32_t platform = OVI_ParsePlatform(ovConfig.forced_variant ? ovConfig.forced_variant : ovConfig.variant_name);
@@ -337,13 +336,18 @@ void OVI_ResetConfiguration() {
     for (int32_t i = 0; i < ovConfig.manifest_count; ++i) free(ovConfig.manifest_names[i]);
     free(ovConfig.manifest_names);
     free(ovConfig.manifest_arrays);
+    Set(&ovConfig.application_features, nullptr);
+    Set(&ovConfig.variant_features, nullptr);
+    // The forced size is the start-up's (reset with the engine record), not the read's.
     auto exit_process = ovConfig.exit_process;
     auto show_popup_dialog = ovConfig.show_popup_dialog;
+    int32_t forced_width = ovConfig.forced_width;
+    int32_t forced_height = ovConfig.forced_height;
     memset(&ovConfig, 0, sizeof ovConfig);
     ovConfig.exit_process = exit_process ? exit_process : OVI_ExitProcess;
     ovConfig.show_popup_dialog = show_popup_dialog ? show_popup_dialog : OVI_ShowPopupDialog;
-    Set(&ovCore.application_features, nullptr);
-    Set(&ovCore.variant_features, nullptr);
+    ovConfig.forced_width = forced_width;
+    ovConfig.forced_height = forced_height;
 }
 
 void OVI_ReadConfiguration() {
@@ -378,7 +382,7 @@ void OVI_ReadConfiguration() {
     if (const ovDataArray* variants = OVI_FindArray(program, "VARIANTS")) {
         if (!ApplyVariant(variants, developer)) return;
     }
-    if (ovCore.developer_mode && developer) {
+    if (ovEngine.developer_mode && developer) {
         const char* value = OVI_GetParameter(developer, "developer_packages");
         if (value) Set(&ovConfig.developer_packages, value);
     }

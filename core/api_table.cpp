@@ -2,7 +2,7 @@
 // sub-tables. The sub-tables are static and never move, so the program may keep their pointers.
 #include <cstddef>
 
-#include "core/api_slots.h"
+#include "base/api_slots.h"
 #include "services/service_tables.h"
 
 namespace {

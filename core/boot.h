@@ -16,8 +16,6 @@ void OVI_Shutdown();
 // Chooses the renderer object when there is none yet and rebuilds the API table for it.
 void OVI_SelectRenderer();
 
-bool OVI_RendererInitialize();
-void OVI_RendererShutdown();
 
-// Frame milliseconds from the measured frame time: above 200 becomes 30, negative becomes 1.
-int32_t OVI_FrameMilliseconds(float frame_time_seconds);
+// The renderer's start and stop for a mode are the display's (display/display.h); the frame clock
+// is base/frame_clock.h.

@@ -5,16 +5,18 @@
 #include <cstring>
 #include <string>
 
+#include "base/api_slots.h"
+#include "base/subsystem_hooks.h"
 #include "config/config.h"
-#include "core/api_slots.h"
 #include "core/commands.h"
 #include "core/core.h"
-#include "display/display.h"
-#include "core/subsystems.h"
 #include "core/system_info.h"
 #include "diagnostics/diagnostics.h"
+#include "display/display.h"
 #include "fs/fs.h"
+#include "log/log.h"
 #include "render/renderer.h"
+#include "render/view.h"
 
 namespace {
 
@@ -23,28 +25,28 @@ constexpr int32_t kLargestAlertImage = 161792;
 
 bool Is(const char* text, const char* name) { return text && strcmp(text, name) == 0; }
 
-int g_game_alerts = 0;
+int game_alerts = 0;
 
 const char* RendererCommand(const char* argument) {
     if (Is(argument, "SupportedResolutions")) {
-        return ovCore.renderer ? ovCore.renderer->GetSupportedResolutions() : nullptr;
+        return ovRender.implementation ? ovRender.implementation->GetSupportedResolutions() : nullptr;
     }
-    if (Is(argument, "EyeMode")) return ovCore.current_eye == 1 ? "Left" : ovCore.current_eye == 2 ? "Right" : "Mono";
+    if (Is(argument, "EyeMode")) return ovRender.current_eye == 1 ? "Left" : ovRender.current_eye == 2 ? "Right" : "Mono";
     if (Is(argument, "MaximumTextureSize")) {
         static char size[32];
-        if (!ovCore.renderer) return nullptr;
-        snprintf(size, sizeof size, "%d", ovCore.renderer->GetMaximumTextureSize());
+        if (!ovRender.implementation) return nullptr;
+        snprintf(size, sizeof size, "%d", ovRender.implementation->GetMaximumTextureSize());
         return size;
     }
     return nullptr;
 }
 
 const char* ProgramInfo(const char* argument) {
-    if (Is(argument, "ProgramId")) return ovCore.program ? ovCore.program->id : "null";
+    if (Is(argument, "ProgramId")) return ovEngine.program ? ovEngine.program->id : "null";
     if (Is(argument, "Features")) {
         static std::string features;
-        const char* application = ovCore.application_features ? ovCore.application_features : "";
-        const char* variant = ovCore.variant_features ? ovCore.variant_features : "";
+        const char* application = ovConfig.application_features ? ovConfig.application_features : "";
+        const char* variant = ovConfig.variant_features ? ovConfig.variant_features : "";
         features = application;
         if (application[0] && variant[0]) features += ",";
         features += variant;
@@ -63,12 +65,12 @@ const char* PlatformInfo(const char* argument) {
     if (Is(argument, "CPUDesc")) return ovSysInfo.cpu;
     if (Is(argument, "DesktopWidth")) {
         static char width[16];
-        snprintf(width, sizeof width, "%d", ovCore.screen.desktop_width);
+        snprintf(width, sizeof width, "%d", ovView.screen.desktop_width);
         return width;
     }
     if (Is(argument, "DesktopHeight")) {
         static char height[16];
-        snprintf(height, sizeof height, "%d", ovCore.screen.desktop_height);
+        snprintf(height, sizeof height, "%d", ovView.screen.desktop_height);
         return height;
     }
     const char* forced = ovConfig.forced_variant;
@@ -110,13 +112,13 @@ bool IsPlainFolderName(const char* name) {
 }
 
 void SwitchProgramBasePath(const char* folder) {
-    if (!IsPlainFolderName(folder) || strlen(folder) >= sizeof ovCore.program_folder) {
+    if (!IsPlainFolderName(folder) || strlen(folder) >= sizeof ovEngine.program_folder) {
         ov->LogLevel(OV_LOG_WARNING, "SwitchProgramBasePath new path parameter invalid.");
         return;
     }
-    snprintf(ovCore.program_folder, sizeof ovCore.program_folder, "%s", folder);
+    snprintf(ovEngine.program_folder, sizeof ovEngine.program_folder, "%s", folder);
     OVI_SetUpUserFolders(false);
-    if (ovCore.logging) OVI_CreateNativeDirectories(OVI_NativeFolder(OV_FOLDER_LOGS));
+    if (ovLog.logging) OVI_CreateNativeDirectories(OVI_NativeFolder(OV_FOLDER_LOGS));
 }
 
 // The n-th ";" field of a text (empty when the text has fewer fields).
@@ -143,7 +145,7 @@ int32_t FileSize(const char* name) {
 void GameCustomDialogSend(const char* argument) {
     std::string name = Field(argument, 0), detail = Field(argument, 1), message = Field(argument, 2),
                 image = Field(argument, 3);
-    int alert = ++g_game_alerts;
+    int alert = ++game_alerts;
     if (FileSize(image.c_str()) > kLargestAlertImage) {
         ov->ShowPopup(OV_LOG_INFO, "Game Alert #%d\n\nFile '%s' is too large! It can be max 160KB.", alert,
                       image.c_str());
@@ -160,7 +162,7 @@ void GameCustomDialogSend(const char* argument) {
 
 }  // namespace
 
-int OVI_GameAlertCount() { return g_game_alerts; }
+int OVI_GameAlertCount() { return game_alerts; }
 
 const char* OVI_LanguageFromCommandLine(const char* command_line) {
     static const char* const kLanguages[][2] = {
@@ -177,11 +179,11 @@ const char* OVI_LanguageFromCommandLine(const char* command_line) {
 }
 
 const char* OVI_LanguageCommand(const char* command, const char*) {
-    return Is(command, "GetLanguage") ? OVI_LanguageFromCommandLine(ovCore.command_line) : nullptr;
+    return Is(command, "GetLanguage") ? OVI_LanguageFromCommandLine(ovEngine.command_line) : nullptr;
 }
 
 const char* OVI_TestCommand(const char* command, const char* argument) {
-    if (!ovCore.developer_mode && !ov->HasFeature("TEST_EXTENSIONS")) return nullptr;
+    if (!ovEngine.developer_mode && !ov->HasFeature("TEST_EXTENSIONS")) return nullptr;
     if (Is(command, "GameCustomDialogSend")) {
         GameCustomDialogSend(argument);
         return nullptr;

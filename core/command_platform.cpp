@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/api_slots.h"
+#include "base/api_slots.h"
 #include "core/commands.h"
 #include "core/core.h"
 #include "fs/fs.h"

@@ -8,12 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/api_slots.h"
+#include "base/api_slots.h"
 #include "core/command_routing.h"
 #include "core/core.h"
 #include "display/display.h"
 #include "input/input_imp.h"
 #include "render/renderer.h"
+#include "render/view.h"
 #include "resources/bitmap_registry.h"
 
 namespace {
@@ -41,7 +42,7 @@ bool IsPurchaseOrGameCentre(const char* command) {
 const char* OverlayZoomCommand(const char* command, const char* argument) {
     if (Is(command, "GetOverlayZoom")) {
         static char zoom[32];
-        snprintf(zoom, sizeof zoom, "%g", static_cast<double>(ovCore.overlay_zoom));
+        snprintf(zoom, sizeof zoom, "%g", static_cast<double>(ovView.overlay_zoom));
         return zoom;
     }
     if (Is(command, "SetOverlayZoom")) {
@@ -72,12 +73,12 @@ const char* OV_CALL OV_Command(const char* command, const char* argument) {
     result = OverlayZoomCommand(command, argument);
     if (result) return result;
 
-    if (ovCore.renderer && ovCore.renderer_ready) {
-        result = ovCore.renderer->HandleCommand(command, argument);
+    if (ovRender.implementation && ovRender.ready) {
+        result = ovRender.implementation->HandleCommand(command, argument);
         if (result) return result;
-        for (int32_t i = 0; i < ovCore.input_count; ++i) {
-            if (!ovCore.inputs[i]) continue;
-            result = ovCore.inputs[i]->HandleCommand(command, argument);
+        for (int32_t i = 0; i < ovInput.count; ++i) {
+            if (!ovInput.implementations[i]) continue;
+            result = ovInput.implementations[i]->HandleCommand(command, argument);
             if (result) return result;
         }
     }

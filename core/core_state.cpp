@@ -1,64 +1,59 @@
-// The core state record and its reset.
+// The reset of the engine record and of the subsystem records the core starts with.
 #include <cstring>
 
-#include "core/api_slots.h"
+#include "audio/sound_implementation.h"
+#include "base/api_slots.h"
+#include "base/frame_clock.h"
+#include "config/config.h"
 #include "core/core.h"
 #include "display/display.h"
+#include "input/input_imp.h"
+#include "log/log.h"
+#include "render/renderer.h"
 #include "render/stacks.h"
+#include "render/view.h"
 #include "system/system.h"
 #include "threads/threads.h"
 
-ovCoreState ovCore;
-ovEngineAPI* ov = &ovCore.api;
-
 void OVI_ResetCoreState() {
-    OVI_BuildEngineAPI(&ovCore.api, true);
-    ov = &ovCore.api;
-    memset(&ovCore.current, 0, sizeof ovCore.current);
-    memset(&ovCore.requested, 0, sizeof ovCore.requested);
-    memset(&ovCore.engine_descriptor, 0, sizeof ovCore.engine_descriptor);
-    memset(&ovCore.screen, 0, sizeof ovCore.screen);
-    memset(&ovCore.flags, 0, sizeof ovCore.flags);
-    ovCore.engine_descriptor.ov = ov;
-    ovCore.program = nullptr;
-    ovCore.active_descriptor = &ovCore.engine_descriptor;
-    ovCore.fallback_descriptor_in_use = false;
-    ovCore.renderer = nullptr;
-    ovCore.input_count = 0;
-    ovCore.sound = nullptr;
-    ovCore.context.api = ov;
-    ovCore.context.window = nullptr;
-    ovCore.core_ready = false;
-    ovCore.renderer_ready = false;
-    ovCore.quit_requested.store(false);
-    ovCore.application_active = true;
-    ovCore.program_initialised = false;
-    ovCore.flags.reference_counting = true;
-    ovCore.flags.developer_starts_windowed = true;
-    ovCore.developer_mode = false;
-    ovCore.logging = false;
-    ovCore.console = false;
-    ovCore.log_verbose_level = 0;
-    ovCore.console_toggle_key = 49831;
-    ovCore.forced_width = 0;
-    ovCore.forced_height = 0;
+    OVI_BuildEngineAPI(&ovEngine.api, true);
+    ov = &ovEngine.api;
+    memset(&ovEngine.current, 0, sizeof ovEngine.current);
+    memset(&ovEngine.requested, 0, sizeof ovEngine.requested);
+    memset(&ovEngine.engine_descriptor, 0, sizeof ovEngine.engine_descriptor);
+    memset(&ovEngine.flags, 0, sizeof ovEngine.flags);
+    ovEngine.engine_descriptor.ov = ov;
+    ovEngine.program = nullptr;
+    ovEngine.active_descriptor = &ovEngine.engine_descriptor;
+    ovEngine.fallback_descriptor_in_use = false;
+    ovInput.count = 0;
+    ovAudio.implementation = nullptr;
+    ovEngine.context.api = ov;
+    ovEngine.context.window = nullptr;
+    ovEngine.core_ready = false;
+    ovEngine.quit_requested.store(false);
+    ovEngine.application_active = true;
+    ovEngine.program_initialised = false;
+    ovEngine.flags.reference_counting = true;
+    ovEngine.flags.developer_starts_windowed = true;
+    ovEngine.developer_mode = false;
+    ovLog.logging = false;
+    ovLog.console = false;
+    ovLog.verbose_level = 0;
+    ovLog.console_toggle_key = 49831;
+    ovConfig.forced_width = 0;
+    ovConfig.forced_height = 0;
     OVI_ResetStackTops();
-    ovCore.current.command_line = ovCore.command_line;
-    ovCore.default_bitmap_flags = 0x20004;
-    ovCore.draw_depth = 0.5f;
-    ovCore.projection_near = 0.1f;
-    ovCore.projection_value = 0.5f;
-    ovCore.projection_far = 1.0f;
-    ovCore.main_thread_id = sys::CurrentThreadId();
-    OVI_SetMainThreadId(ovCore.main_thread_id);
-    ovCore.start_time = sys::Milliseconds();
-    ovCore.frame_clock_started = false;
-    ovCore.frame_count = 0;
-    ovCore.event_queuing = false;
-    ovCore.overlay_zoom = 1.0f;
-    ovCore.zoom_offset_x = 0.0f;
-    ovCore.zoom_offset_y = 0.0f;
-    ovCore.zoom_lock[0] = ovCore.zoom_lock[1] = 0;
-    ovCore.window = nullptr;
+    ovEngine.current.command_line = ovEngine.command_line;
+    ovEngine.default_bitmap_flags = 0x20004;
+    OVI_ResetRenderState();
+    ovEngine.main_thread_id = sys::CurrentThreadId();
+    OVI_SetMainThreadId(ovEngine.main_thread_id);
+    ovFrame.start_time = sys::Milliseconds();
+    ovFrame.clock_started = false;
+    ovFrame.count = 0;
+    ovInput.event_queuing = false;
+    OVI_ResetView();
+    ovEngine.window = nullptr;
     OVI_ResetDisplayState();
 }

@@ -8,6 +8,8 @@
 
 #include "core/core.h"
 #include "core/program_host.h"
+#include "platform/libraries.h"
+#include "platform/window_messages.h"
 #include "system/system.h"
 #include "threads/threads.h"
 
@@ -26,14 +28,13 @@ struct ovLibraryStamp {
 };
 
 // The record of a reloaded program: engine memory, so that it outlives every library.
-ovProgramDescriptor g_reloaded;
-ovLibraryStamp g_loaded;     // the file the running program came from
-ovLibraryStamp g_candidate;  // a change seen at the last poll, loaded once it holds still
-uint32_t g_last_poll = 0;
-bool g_polled = false;
-bool g_requested = false;
-int g_copies = 0;
-std::string g_copy;          // the temporary copy the running program was loaded from
+ovProgramDescriptor reloaded_descriptor;
+ovLibraryStamp loaded_stamp;     // the file the running program came from
+ovLibraryStamp candidate;  // a change seen at the last poll, loaded once it holds still
+uint32_t last_poll = 0;
+bool polled = false;
+int copies = 0;
+std::string copy_path;          // the temporary copy the running program was loaded from
 
 ovLibraryStamp Stamp() {
     ovLibraryStamp stamp;
@@ -52,7 +53,7 @@ std::string CopyLibrary() {
     std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error) folder = ".";
     char name[96];
-    snprintf(name, sizeof name, "orvek-prog-%u-%d.dll", static_cast<unsigned>(sys::Milliseconds()), ++g_copies);
+    snprintf(name, sizeof name, "orvek-prog-%u-%d.dll", static_cast<unsigned>(sys::Milliseconds()), ++copies);
     std::filesystem::path copy = folder / name;
     std::filesystem::copy_file(kProgramLibrary, copy, std::filesystem::copy_options::overwrite_existing, error);
     if (error) {
@@ -74,8 +75,8 @@ ovProgramDescriptor* Describe(void* library) {
     auto get_program_interface = reinterpret_cast<ovGetProgramInterfaceFunction>(
         sys::FindSymbol(library, "OV_GetProgramInterface"));
     if (get_program_interface) {
-        memset(&g_reloaded, 0, sizeof g_reloaded);
-        if (get_program_interface(&g_reloaded, OV_INTERFACE_VERSION)) return &g_reloaded;
+        memset(&reloaded_descriptor, 0, sizeof reloaded_descriptor);
+        if (get_program_interface(&reloaded_descriptor, OV_INTERFACE_VERSION)) return &reloaded_descriptor;
         ov->LogLevel(OV_LOG_ERROR, "Hot reload: the new program library could not create its program.");
         return nullptr;
     }
@@ -91,20 +92,20 @@ ovProgramDescriptor* Describe(void* library) {
 // until the next reload frees it.
 void ForgetCopyAfterLoad(const std::string& copy) {
 #ifdef _WIN32
-    RemoveCopy(g_copy);
-    g_copy = copy;
+    RemoveCopy(copy_path);
+    copy_path = copy;
 #else
     RemoveCopy(copy);
 #endif
 }
 
 void* OVI_OpenProgramLibrary() {
-    if (!ovCore.developer_mode) return sys::OpenLibrary(kProgramLibrary);
+    if (!ovEngine.developer_mode) return sys::OpenLibrary(kProgramLibrary);
     std::error_code error;
     if (!std::filesystem::exists(kProgramLibrary, error)) return sys::OpenLibrary(kProgramLibrary);
-    g_loaded = g_candidate = Stamp();
-    g_polled = true;
-    g_last_poll = sys::Milliseconds();
+    loaded_stamp = candidate = Stamp();
+    polled = true;
+    last_poll = sys::Milliseconds();
     std::string copy = CopyLibrary();
     void* library = copy.empty() ? nullptr : sys::OpenLibrary(copy.c_str());
     if (!library) {
@@ -116,7 +117,7 @@ void* OVI_OpenProgramLibrary() {
 }
 
 bool OVI_HotReloadProgram(const char* reason) {
-    if (!ovCore.program || ovCore.fallback_descriptor_in_use || !ovCore.program_library) return false;
+    if (!ovEngine.program || ovEngine.fallback_descriptor_in_use || !ovLibraries.program) return false;
     // Program threads run the old library's code: it cannot go while they live.
     if (OVI_LiveThreadCount() > 0) {
         ov->LogLevel(OV_LOG_WARNING, "Hot reload postponed: %d program threads still running.", OVI_LiveThreadCount());
@@ -139,9 +140,9 @@ bool OVI_HotReloadProgram(const char* reason) {
         return false;
     }
 
-    if (ovCore.program_initialised && ovCore.program->shutdown) ovCore.program->shutdown();
-    ovCore.program_initialised = false;
-    ovProgramDescriptor running = *ovCore.program;  // merged settings and the old callbacks
+    if (ovEngine.program_initialised && ovEngine.program->shutdown) ovEngine.program->shutdown();
+    ovEngine.program_initialised = false;
+    ovProgramDescriptor running = *ovEngine.program;  // merged settings and the old callbacks
     ovProgramDescriptor* descriptor = Describe(library);
     if (descriptor && descriptor->interface_version != OV_INTERFACE_VERSION) {
         ov->LogLevel(OV_LOG_ERROR, "Hot reload: the new program library uses interface %d instead of %d.",
@@ -150,56 +151,51 @@ bool OVI_HotReloadProgram(const char* reason) {
     }
     if (!descriptor) {
         // The old program starts again from its own library.
-        *ovCore.program = running;
+        *ovEngine.program = running;
         sys::CloseLibrary(library);
         RemoveCopy(copy);
-        g_loaded = stamp;
+        loaded_stamp = stamp;
         ov->LogLevel(OV_LOG_WARNING, "Hot reload failed: the old program library is initialised again.");
         return false;
     }
     // The engine's settings stay; the program brings its own version and callbacks.
     OVI_MergeDescriptorRecords(&running, descriptor);
     descriptor->ov = ov;
-    ovCore.program = descriptor;
-    ovCore.active_descriptor = descriptor;
-    sys::CloseLibrary(ovCore.program_library);
-    ovCore.program_library = library;
+    ovEngine.program = descriptor;
+    ovEngine.active_descriptor = descriptor;
+    sys::CloseLibrary(ovLibraries.program);
+    ovLibraries.program = library;
     ForgetCopyAfterLoad(copy);
-    g_loaded = stamp;
-    g_candidate = stamp;
+    loaded_stamp = stamp;
+    candidate = stamp;
     ov->LogLevel(OV_LOG_SYSTEM, "Program library reloaded.");
     return true;  // the frame initialises the program again
 }
 
-void OVI_RequestHotReload() {
-    if (ovCore.developer_mode) g_requested = true;
-}
-
 void OVI_HotReloadPoll() {
-    if (!ovCore.developer_mode || !ovCore.program || ovCore.fallback_descriptor_in_use) return;
-    if (g_requested) {
-        g_requested = false;
+    if (!ovEngine.developer_mode || !ovEngine.program || ovEngine.fallback_descriptor_in_use) return;
+    if (OVI_TakeHotReloadRequest()) {
         OVI_HotReloadProgram("F9");
         return;
     }
     uint32_t now = sys::Milliseconds();
-    if (g_polled && now - g_last_poll < kPollMilliseconds) return;
-    g_last_poll = now;
+    if (polled && now - last_poll < kPollMilliseconds) return;
+    last_poll = now;
     ovLibraryStamp stamp = Stamp();
-    if (!g_polled) {
-        g_polled = true;
-        g_loaded = g_candidate = stamp;
+    if (!polled) {
+        polled = true;
+        loaded_stamp = candidate = stamp;
         return;
     }
-    if (!stamp.known || stamp == g_loaded) {
-        g_candidate = stamp;
+    if (!stamp.known || stamp == loaded_stamp) {
+        candidate = stamp;
         return;
     }
     // A file still being written changes between two polls: wait until it holds still.
-    if (!(stamp == g_candidate)) {
-        g_candidate = stamp;
+    if (!(stamp == candidate)) {
+        candidate = stamp;
         return;
     }
     OVI_HotReloadProgram("library file changed");
-    g_loaded = stamp;  // a failed reload waits for the next change
+    loaded_stamp = stamp;  // a failed reload waits for the next change
 }

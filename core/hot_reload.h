@@ -3,9 +3,8 @@
 // program initialised again; the engine, its window, renderer and loaded resources stay.
 #pragma once
 
-// F9 in developer mode (the window's key handler): the next frame reloads the library.
-void OVI_RequestHotReload();
-// Called once per frame, at its start, with the main-loop lock held.
+// Called once per frame, at its start, with the main-loop lock held; also answers F9
+// (platform/window_messages.h).
 void OVI_HotReloadPoll();
 // Reloads now: false (with a log line) when the new library cannot be used; the running program
 // then goes on, or starts again from its old library when the new one failed after its shutdown.

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/automation.h"
+#include "base/automation.h"
 #include "core/core.h"
 #include "log/log.h"
 #include "platform/platform.h"
@@ -23,7 +23,7 @@ int32_t OVI_ShowPopupDialog(int32_t level, const char* text, bool already_logged
         return level == OV_POPUP_YES_NO ? OV_POPUP_RESULT_YES : OV_POPUP_RESULT_OK;
     }
     char caption[160];
-    const char* base = ovCore.core_ready && ovCore.active_descriptor ? ovCore.active_descriptor->title : "ORVEK";
+    const char* base = ovEngine.core_ready && ovEngine.active_descriptor ? ovEngine.active_descriptor->title : "ORVEK";
     const char* suffix = level == OV_POPUP_WARNING ? " Warning" : level >= OV_POPUP_ERROR ? " Error" : "";
     snprintf(caption, sizeof caption, "%s%s", base, suffix);
     return OVI_PlatformPopup(level, caption, text);

@@ -8,12 +8,13 @@
 #include "core/library_check.h"
 #include "fs/native.h"
 #include "log/log.h"
+#include "platform/libraries.h"
 #include "platform/platform.h"
 #include "system/system.h"
 
 namespace {
 
-ovProgramDescriptor g_program_buffer;  // the engine-owned 372 bytes the program fills
+ovProgramDescriptor program_buffer;  // the engine-owned 372 bytes the program fills
 
 // Fallback program: shows a green screen while the incompatible-version message is up.
 bool OV_CALL FallbackInit(void) { return true; }
@@ -31,7 +32,7 @@ ovEventWord OV_CALL FallbackEvent(ovEventWord, ovEventWord, ovEventWord, ovEvent
     return 0;
 }
 
-ovProgramDescriptor g_fallback;
+ovProgramDescriptor fallback;
 
 void ShowBadLibraryPopup(const char* reason) {
     char text[256];
@@ -43,8 +44,8 @@ ovProgramDescriptor* ObtainDescriptor(void* library) {
     auto get_program_interface = reinterpret_cast<ovGetProgramInterfaceFunction>(
         sys::FindSymbol(library, "OV_GetProgramInterface"));
     if (get_program_interface) {
-        memset(&g_program_buffer, 0, sizeof g_program_buffer);
-        if (get_program_interface(&g_program_buffer, OV_INTERFACE_VERSION)) return &g_program_buffer;
+        memset(&program_buffer, 0, sizeof program_buffer);
+        if (get_program_interface(&program_buffer, OV_INTERFACE_VERSION)) return &program_buffer;
         ShowBadLibraryPopup("Program couldn't be created.");
         return nullptr;
     }
@@ -56,23 +57,23 @@ ovProgramDescriptor* ObtainDescriptor(void* library) {
     }
     ShowBadLibraryPopup("Interface not found.");
     sys::CloseLibrary(library);
-    ovCore.program_library = nullptr;
+    ovLibraries.program = nullptr;
     return nullptr;
 }
 
 }  // namespace
 
 ovProgramDescriptor* OVI_FallbackDescriptor() {
-    memset(&g_fallback, 0, sizeof g_fallback);
-    g_fallback.interface_version = OV_INTERFACE_VERSION;
-    g_fallback.ov = ov;
-    g_fallback.parameters.windowed = 1;
-    g_fallback.init = FallbackInit;
-    g_fallback.shutdown = FallbackShutdown;
-    g_fallback.update = FallbackUpdate;
-    g_fallback.draw = FallbackDraw;
-    g_fallback.event = FallbackEvent;
-    return &g_fallback;
+    memset(&fallback, 0, sizeof fallback);
+    fallback.interface_version = OV_INTERFACE_VERSION;
+    fallback.ov = ov;
+    fallback.parameters.windowed = 1;
+    fallback.init = FallbackInit;
+    fallback.shutdown = FallbackShutdown;
+    fallback.update = FallbackUpdate;
+    fallback.draw = FallbackDraw;
+    fallback.event = FallbackEvent;
+    return &fallback;
 }
 
 bool OVI_LoadProgram() {
@@ -91,7 +92,7 @@ bool OVI_LoadProgram() {
         OVI_ShowPopupDialog(OV_POPUP_PLAIN, text, false);
         OVI_ExitProcess(1);
     }
-    ovCore.program_library = library;
+    ovLibraries.program = library;
     ovProgramDescriptor* descriptor = ObtainDescriptor(library);
 
     ov->LogLevel(OV_LOG_SYSTEM, "Validating program implementation...");
@@ -99,10 +100,10 @@ bool OVI_LoadProgram() {
     if (descriptor->interface_version != OV_INTERFACE_VERSION) {
         int32_t version = descriptor->interface_version;
         sys::CloseLibrary(library);
-        ovCore.program_library = nullptr;
-        ovCore.fallback_descriptor_in_use = true;
-        ovCore.program = OVI_FallbackDescriptor();
-        ovCore.program->parameters.developer_mode = 1;
+        ovLibraries.program = nullptr;
+        ovEngine.fallback_descriptor_in_use = true;
+        ovEngine.program = OVI_FallbackDescriptor();
+        ovEngine.program->parameters.developer_mode = 1;
         char text[512];
         snprintf(text, sizeof text,
                  "Program library uses incompatible ORVEK interface (%.4d instead of %.4d). This program cannot run.\n\n"
@@ -110,13 +111,13 @@ bool OVI_LoadProgram() {
                  version, OV_INTERFACE_VERSION);
         ov->LogLevel(OV_LOG_SYSTEM, "%s", text);
         OVI_ShowPopupDialog(OV_POPUP_ERROR, text, true);
-        ovCore.program->parameters.developer_mode = 0;
+        ovEngine.program->parameters.developer_mode = 0;
         OVI_ExitProcess(0);
     }
     descriptor->ov = ov;
-    descriptor->parameters.command_line = ovCore.command_line;
-    descriptor->parameters.developer_mode = ovCore.developer_mode ? 1 : 0;
-    ovCore.program = descriptor;
+    descriptor->parameters.command_line = ovEngine.command_line;
+    descriptor->parameters.developer_mode = ovEngine.developer_mode ? 1 : 0;
+    ovEngine.program = descriptor;
     ov->LogLevel(OV_LOG_SYSTEM, "Program implementation validation OK.");
     return true;
 }
@@ -139,10 +140,10 @@ void OVI_MergeDescriptorRecords(ovProgramDescriptor* engine, ovProgramDescriptor
 }
 
 void OVI_MergeDescriptors() {
-    if (!ovCore.program) return;
-    OVI_MergeDescriptorRecords(&ovCore.engine_descriptor, ovCore.program);
-    ovCore.active_descriptor = ovCore.program;
-    ovCore.program->parameters.command_line = ovCore.command_line;
+    if (!ovEngine.program) return;
+    OVI_MergeDescriptorRecords(&ovEngine.engine_descriptor, ovEngine.program);
+    ovEngine.active_descriptor = ovEngine.program;
+    ovEngine.program->parameters.command_line = ovEngine.command_line;
 }
 
 void OVI_ProgramFolderName(const char* title, char* out, size_t size) {
@@ -166,10 +167,10 @@ void OVI_DeveloperFolderName(const char* developer, char* out, size_t size) {
 }
 
 void OVI_ApplyDescriptorDefaults() {
-    const ovProgramDescriptor& engine = ovCore.engine_descriptor;
-    OVI_DeveloperFolderName(engine.developer_name, ovCore.developer_folder, sizeof ovCore.developer_folder);
-    OVI_ProgramFolderName(engine.title, ovCore.program_folder, sizeof ovCore.program_folder);
-    if (!ovCore.developer_mode) return;
+    const ovProgramDescriptor& engine = ovEngine.engine_descriptor;
+    OVI_DeveloperFolderName(engine.developer_name, ovEngine.developer_folder, sizeof ovEngine.developer_folder);
+    OVI_ProgramFolderName(engine.title, ovEngine.program_folder, sizeof ovEngine.program_folder);
+    if (!ovEngine.developer_mode) return;
     if (!engine.title[0]) ov->ShowPopup(OV_LOG_WARNING, "Program doesn't have parm title set: set value prog->title");
     if (!engine.id[0]) ov->ShowPopup(OV_LOG_WARNING, "Program doesn't have parm id set: set value prog->id");
     if (!engine.version[0]) {
@@ -181,10 +182,10 @@ void OVI_ApplyDescriptorDefaults() {
 }
 
 void OVI_UnloadProgram() {
-    if (ovCore.fallback_descriptor_in_use) return;
+    if (ovEngine.fallback_descriptor_in_use) return;
     ov->LogLevel(OV_LOG_SYSTEM, "Unloading ProgImp Library.");
-    sys::CloseLibrary(ovCore.program_library);
-    ovCore.program_library = nullptr;
-    ovCore.program = nullptr;
-    if (ovCore.active_descriptor != &ovCore.engine_descriptor) ovCore.active_descriptor = &ovCore.engine_descriptor;
+    sys::CloseLibrary(ovLibraries.program);
+    ovLibraries.program = nullptr;
+    ovEngine.program = nullptr;
+    if (ovEngine.active_descriptor != &ovEngine.engine_descriptor) ovEngine.active_descriptor = &ovEngine.engine_descriptor;
 }

@@ -1,13 +1,14 @@
 // Engine API slots for time, sleeping, quitting and heap memory.
 #include <cstdlib>
 
-#include "core/api_slots.h"
+#include "base/api_slots.h"
+#include "base/frame_clock.h"
 #include "core/core.h"
 #include "system/system.h"
 
 void OV_CALL OV_Sleep(uint32_t milliseconds) { sys::SleepMilliseconds(milliseconds); }
 
-int32_t OV_CALL OV_GetMilliseconds(void) { return static_cast<int32_t>(sys::Milliseconds() - ovCore.start_time); }
+int32_t OV_CALL OV_GetMilliseconds(void) { return static_cast<int32_t>(sys::Milliseconds() - ovFrame.start_time); }
 
 int64_t OV_CALL OV_GetTime(void) { return sys::SecondsSince1970(); }
 
@@ -26,12 +27,12 @@ ovDateTime* OV_CALL OV_GetLocalDateTime(ovDateTime* out) {
 }
 
 void OV_CALL OV_Quit(void) {
-    ovCore.quit_requested.store(true);
-    if (ovCore.active_descriptor) ovCore.active_descriptor->parameters.quit_requested = 1;
-    if (ovCore.program) ovCore.program->parameters.quit_requested = 1;
+    ovEngine.quit_requested.store(true);
+    if (ovEngine.active_descriptor) ovEngine.active_descriptor->parameters.quit_requested = 1;
+    if (ovEngine.program) ovEngine.program->parameters.quit_requested = 1;
 }
 
-bool OV_CALL OV_IsQuitting(void) { return ovCore.quit_requested.load(); }
+bool OV_CALL OV_IsQuitting(void) { return ovEngine.quit_requested.load(); }
 
 void* OV_CALL OV_Malloc(size_t bytes) { return malloc(bytes); }
 

@@ -3,16 +3,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "data/data_internal.h"
 #include "data/data_manager.h"
 
 namespace {
 
 // The registry, in registration order.
-ovDatabase** g_databases;
-int32_t g_database_count;
-int32_t g_database_capacity;
+ovDatabase** databases;
+int32_t database_count;
+int32_t database_capacity;
 
 char* HeapCopy(const char* text) {
     if (!text) text = "";
@@ -35,18 +35,18 @@ bool HasExtension(const char* name, const char* extension) {
 }
 
 ovDatabase* FindRegistered(const char* file_name) {
-    for (int32_t i = 0; i < g_database_count; ++i) {
-        if (strcmp(g_databases[i]->file_name, file_name) == 0) return g_databases[i];
+    for (int32_t i = 0; i < database_count; ++i) {
+        if (strcmp(databases[i]->file_name, file_name) == 0) return databases[i];
     }
     return nullptr;
 }
 
 ovDatabase* Register(const char* file_name) {
-    if (!OVI_GrowPointerArray(&g_databases, &g_database_capacity, g_database_count + 1)) return nullptr;
+    if (!OVI_GrowPointerArray(&databases, &database_capacity, database_count + 1)) return nullptr;
     ovDatabase* database = static_cast<ovDatabase*>(calloc(1, sizeof(ovDatabase)));
     if (!database) return nullptr;
     database->file_name = HeapCopy(file_name);
-    g_databases[g_database_count++] = database;
+    databases[database_count++] = database;
     return database;
 }
 
@@ -223,21 +223,21 @@ ovDatabase* OVI_CreateDatabase(const char* file_name) {
 
 void OVI_ReleaseDatabase(const char* file_name) {
     if (!file_name) return;
-    for (int32_t i = 0; i < g_database_count; ++i) {
-        if (strcmp(g_databases[i]->file_name, file_name) != 0) continue;
-        FreeDatabase(g_databases[i]);
-        memmove(g_databases + i, g_databases + i + 1, static_cast<size_t>(g_database_count - i - 1) * sizeof(ovDatabase*));
-        --g_database_count;
+    for (int32_t i = 0; i < database_count; ++i) {
+        if (strcmp(databases[i]->file_name, file_name) != 0) continue;
+        FreeDatabase(databases[i]);
+        memmove(databases + i, databases + i + 1, static_cast<size_t>(database_count - i - 1) * sizeof(ovDatabase*));
+        --database_count;
         return;
     }
 }
 
 void OVI_ReleaseAllDatabases() {
-    for (int32_t i = 0; i < g_database_count; ++i) FreeDatabase(g_databases[i]);
-    free(g_databases);
-    g_databases = nullptr;
-    g_database_count = 0;
-    g_database_capacity = 0;
+    for (int32_t i = 0; i < database_count; ++i) FreeDatabase(databases[i]);
+    free(databases);
+    databases = nullptr;
+    database_count = 0;
+    database_capacity = 0;
 }
 
 // ---- Database ----------------------------------------------------------------------------------

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "core/core.h"
-#include "system/system.h"
+#include "base/engine.h"
 #include "data/data_internal.h"
 #include "data/scramble.h"
+#include "system/system.h"
 
 namespace {
 
-ovReplaceFileFunction g_replace_file = OVI_DefaultReplaceFile;
+ovReplaceFileFunction replace_file = OVI_DefaultReplaceFile;
 
 bool IsValidName(const char* name) {
     if (!name || !name[0]) return false;
@@ -189,7 +189,7 @@ char* CopyOrNull(const char* text) {
 }  // namespace
 
 void OVI_SetReplaceFileFunction(ovReplaceFileFunction function) {
-    g_replace_file = function ? function : OVI_DefaultReplaceFile;
+    replace_file = function ? function : OVI_DefaultReplaceFile;
 }
 
 bool OVI_DefaultReplaceFile(const char* temporary_name, const char* target_name) {
@@ -258,7 +258,7 @@ bool OVI_SaveDatabase(const ovDatabase* database, const char* file_name, bool sc
         }
         return false;
     }
-    if (!g_replace_file(temporary.c_str(), file_name)) {
+    if (!replace_file(temporary.c_str(), file_name)) {
         ov->ShowPopup(OV_LOG_WARNING, "Unable to replace file '%s' with its new version. The file was not changed.",
                       file_name);
         return false;

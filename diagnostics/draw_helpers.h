@@ -1,7 +1,8 @@
 // Short forms of the drawing entries the overlays use (the entries take their numbers by address).
 #pragma once
 
-#include "core/core.h"
+#include "base/engine.h"
+
 
 namespace diag {
 

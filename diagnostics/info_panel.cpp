@@ -4,13 +4,14 @@
 #include <cstdio>
 
 #include "audio/sound_internal.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "config/config.h"
-#include "core/api_slots.h"
-#include "core/core.h"
-#include "display/display.h"
 #include "diagnostics/draw_helpers.h"
 #include "diagnostics/overlays.h"
+#include "display/display.h"
 #include "font/font.h"
+#include "render/view.h"
 #include "resources/bitmap_registry.h"
 #include "shader/registry/shader_registry.h"
 
@@ -56,10 +57,10 @@ const char* NativePlatform() {
 }  // namespace
 
 void OVI_DrawInformationPanel(ovFont* font) {
-    const ovParameters& boot = ovCore.requested;
-    const ovProgramDescriptor* program = ovCore.program ? ovCore.program : ovCore.active_descriptor;
+    const ovParameters& boot = ovEngine.requested;
+    const ovProgramDescriptor* program = ovEngine.program ? ovEngine.program : ovEngine.active_descriptor;
     float step = (font ? static_cast<float>(font->line_height) * font->scale : 16.0f) * kPanelTextScale;
-    float screen_width = static_cast<float>(ovCore.active_descriptor->parameters.width);
+    float screen_width = static_cast<float>(ovEngine.active_descriptor->parameters.width);
     diag::Color(0, 0, 0);
     diag::Alpha(0.8f);
     diag::Rect(0, 0, screen_width, 210);
@@ -72,8 +73,8 @@ void OVI_DrawInformationPanel(ovFont* font) {
 
     ovColumn device = {font, 5, 5, step};
     device.Heading("Device Info:");
-    device.Line("Screen: %dx%d", ovCore.screen.native_width, ovCore.screen.native_height);
-    device.Line("Desktop: %dx%d", ovCore.screen.desktop_width, ovCore.screen.desktop_height);
+    device.Line("Screen: %dx%d", ovView.screen.native_width, ovView.screen.native_height);
+    device.Line("Desktop: %dx%d", ovView.screen.desktop_width, ovView.screen.desktop_height);
     bool free_resolution = ovDisplay.allow_all_resolutions ||
                            (ovConfig.supported_resolutions && ovConfig.supported_resolutions[0] == '*');
     device.Line("%s", free_resolution ? "Free resolution" : "Fixed resolution");
@@ -82,28 +83,28 @@ void OVI_DrawInformationPanel(ovFont* font) {
     ovColumn settings = {font, 205, 5, step};
     settings.Heading("Boot Settings:");
     settings.Line("Screen: %dx%d (%s)", boot.width, boot.height, boot.windowed ? "window" : "fullscreen");
-    if (ovCore.flags.autoscale) {
+    if (ovEngine.flags.autoscale) {
         settings.Line("Autoscaling");
-        settings.Line("Scale X %.3f", static_cast<double>(ovCore.autoscale_scale_x));
-        settings.Line("Scale Y %.3f", static_cast<double>(ovCore.autoscale_scale_y));
-        settings.Line("Offset X %.3f", static_cast<double>(ovCore.autoscale_offset_x));
-        settings.Line("Offset Y %.3f", static_cast<double>(ovCore.autoscale_offset_y));
+        settings.Line("Scale X %.3f", static_cast<double>(ovView.autoscale_scale_x));
+        settings.Line("Scale Y %.3f", static_cast<double>(ovView.autoscale_scale_y));
+        settings.Line("Offset X %.3f", static_cast<double>(ovView.autoscale_offset_x));
+        settings.Line("Offset Y %.3f", static_cast<double>(ovView.autoscale_offset_y));
     } else {
         settings.Line("Not autoscaling");
     }
-    if (ovCore.overlay_zoom != 1.0f) {
+    if (ovView.overlay_zoom != 1.0f) {
         settings.Line("");
         settings.Line("Overlay Zoom");
-        settings.Line("Zoom %.3f", static_cast<double>(ovCore.overlay_zoom));
-        settings.Line("Offset X %.3f", static_cast<double>(static_cast<int32_t>(ovCore.zoom_offset_x)));
-        settings.Line("Offset Y %.3f", static_cast<double>(static_cast<int32_t>(ovCore.zoom_offset_y)));
+        settings.Line("Zoom %.3f", static_cast<double>(ovView.overlay_zoom));
+        settings.Line("Offset X %.3f", static_cast<double>(static_cast<int32_t>(ovView.zoom_offset_x)));
+        settings.Line("Offset Y %.3f", static_cast<double>(static_cast<int32_t>(ovView.zoom_offset_y)));
     }
 
     ovColumn about = {font, 405, 5, step};
     about.Heading("Program:");
     about.Line("Current size %dx%d", program->parameters.width, program->parameters.height);
     about.Line("Ref size %dx%d", program->parameters.reference_width, program->parameters.reference_height);
-    about.Line("Validated size %dx%d", ovCore.current.width, ovCore.current.height);
+    about.Line("Validated size %dx%d", ovEngine.current.width, ovEngine.current.height);
     about.Line("Title: %s", program->title);
     about.Line("Version: %s", program->version);
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "audio/sound_internal.h"
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "diagnostics/diagnostics.h"
 #include "font/font.h"
 #include "resources/bitmap_registry.h"

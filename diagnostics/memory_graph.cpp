@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "diagnostics/diagnostics.h"
 #include "diagnostics/draw_helpers.h"
 #include "diagnostics/overlays.h"
@@ -84,7 +84,7 @@ void OVI_SampleMemory(ovMemoryGraph* graph) {
 }
 
 void OVI_DrawMemoryGraph(ovMemoryGraph* graph, ovFont* font) {
-    const ovParameters& size = ovCore.active_descriptor->parameters;
+    const ovParameters& size = ovEngine.active_descriptor->parameters;
     graph->x = 50;
     graph->y = 50;
     graph->width = std::max(1, size.width - 100);

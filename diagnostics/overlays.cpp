@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "audio/sound_internal.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "config/config.h"
-#include "core/api_slots.h"
-#include "core/core.h"
-#include "display/display.h"
 #include "diagnostics/draw_helpers.h"
+#include "display/display.h"
 #include "font/font.h"
 #include "resources/bitmap_registry.h"
 #include "shader/registry/shader_registry.h"
@@ -20,12 +20,12 @@ namespace {
 
 enum : int32_t { kF1 = 112, kF2, kF3, kF4, kF5, kF6 };
 
-ovFrameRate g_frame_rate;
-ovMemoryGraph g_memory_graph;
-bool g_memory_graph_created = false;
-ovFrameTimeGraph g_frame_times;
-bool g_console_font_chosen = false;
-ovFont* g_console_font = nullptr;
+ovFrameRate frame_rate;
+ovMemoryGraph memory_graph;
+bool memory_graph_created = false;
+ovFrameTimeGraph frame_times;
+bool console_font_chosen = false;
+ovFont* console_font = nullptr;
 
 ovFont* FirstFont() {
     ovFont* font = OVI_FontSlot(0);
@@ -34,14 +34,14 @@ ovFont* FirstFont() {
 
 // "core/console.mft" when the file is there and loads, else the first font; chosen once.
 ovFont* ConsoleFont() {
-    if (!g_console_font_chosen) {
-        g_console_font_chosen = true;
+    if (!console_font_chosen) {
+        console_font_chosen = true;
         if (ovFileHandle* file = ov->OpenFile("core/console.mft", "r")) {
             ov->CloseFile(file);
-            g_console_font = ov->GetFont("core/console.mft");
+            console_font = ov->GetFont("core/console.mft");
         }
     }
-    if (g_console_font && g_console_font->size > 0) return g_console_font;
+    if (console_font && console_font->size > 0) return console_font;
     return FirstFont();
 }
 
@@ -52,7 +52,7 @@ void DrawFrameRateBox() {
     ovFont* font = FirstFont();
     diag::Color(0, 0, 0);
     diag::Alpha(0.8f);
-    float width = ov->GetTextWidth(font, "%.0f", static_cast<double>(g_frame_rate.rate)) + 2;
+    float width = ov->GetTextWidth(font, "%.0f", static_cast<double>(frame_rate.rate)) + 2;
     float height = static_cast<float>(font ? font->size : 14) + 2;
     diag::Rect(1, 1, width, height);
     diag::Color(1, 1, 1);
@@ -60,13 +60,13 @@ void DrawFrameRateBox() {
     ov->SetBlendMode(OV_BLEND_ALPHA);
     ov->SetTextAlignment(0);
     diag::TextScale(1, 1);
-    ov->DrawText(font, 2, 2, "%.0f", static_cast<double>(g_frame_rate.rate));
+    ov->DrawText(font, 2, 2, "%.0f", static_cast<double>(frame_rate.rate));
 }
 
 void DrawFrameTimeGraph(float time_step) {
-    int32_t length = OVI_FrameTimeRingLength(ovCore.current.width);
-    int32_t start = g_frame_times.write_index % length;
-    OVI_StoreFrameTime(&g_frame_times, length, time_step);
+    int32_t length = OVI_FrameTimeRingLength(ovEngine.current.width);
+    int32_t start = frame_times.write_index % length;
+    OVI_StoreFrameTime(&frame_times, length, time_step);
     float n = static_cast<float>(length);
     diag::Color(0, 0, 0);
     diag::Alpha(0.8f);
@@ -82,7 +82,7 @@ void DrawFrameTimeGraph(float time_step) {
     diag::Alpha(1);
     float previous_x = 10, previous_y = 110;
     for (int32_t i = 0; i < length; ++i) {
-        float sample = g_frame_times.samples[(start + i) % length];
+        float sample = frame_times.samples[(start + i) % length];
         float x = 10.0f + static_cast<float>(i);
         float y = 110.0f - std::min(sample, 0.1f) * 1000.0f;
         diag::Line(previous_x, previous_y, x, y);
@@ -92,17 +92,17 @@ void DrawFrameTimeGraph(float time_step) {
 }
 
 void DrawDeveloperOverlays(float time_step) {
-    if (!g_memory_graph_created) {
-        OVI_InitMemoryGraph(&g_memory_graph);
-        g_memory_graph_created = true;
+    if (!memory_graph_created) {
+        OVI_InitMemoryGraph(&memory_graph);
+        memory_graph_created = true;
     }
-    OVI_SampleMemory(&g_memory_graph);
+    OVI_SampleMemory(&memory_graph);
     ov->SetTextAlignment(0);
     diag::Color(1, 1, 1);
     diag::Alpha(1);
     ov->SetBlendMode(OV_BLEND_ALPHA);
-    if (Held(kF1)) ov->DrawText(FirstFont(), 100, 50, "%.0f", static_cast<double>(g_frame_rate.rate));
-    if (Held(kF2)) OVI_DrawMemoryGraph(&g_memory_graph, ConsoleFont());
+    if (Held(kF1)) ov->DrawText(FirstFont(), 100, 50, "%.0f", static_cast<double>(frame_rate.rate));
+    if (Held(kF2)) OVI_DrawMemoryGraph(&memory_graph, ConsoleFont());
     if (Held(kF3)) DrawFrameTimeGraph(time_step);
     if (Pressed(kF4)) ov->Command("ListResourceUsage", nullptr);
     if (Pressed(kF5)) ov->Command("Cache", "ReloadBitmaps");
@@ -134,23 +134,23 @@ void OVI_StoreFrameTime(ovFrameTimeGraph* graph, int32_t length, float time_step
 }
 
 void OVI_DrawDiagnostics(float time_step) {
-    OVI_CountFrame(&g_frame_rate, time_step);
-    if (!ovCore.developer_mode && !ovCore.flags.show_fps) return;
+    OVI_CountFrame(&frame_rate, time_step);
+    if (!ovEngine.developer_mode && !ovEngine.flags.show_fps) return;
     // The program may have left wrapping, scaling or alignment on.
     diag::ResetTextState();
-    if (ovCore.developer_mode && ov->HasFeature("DRAW_SOUND_CHANNELS")) OVI_DrawSoundChannels(ConsoleFont());
-    if (ovCore.flags.show_fps) DrawFrameRateBox();
-    if (ovCore.developer_mode) DrawDeveloperOverlays(time_step);
+    if (ovEngine.developer_mode && ov->HasFeature("DRAW_SOUND_CHANNELS")) OVI_DrawSoundChannels(ConsoleFont());
+    if (ovEngine.flags.show_fps) DrawFrameRateBox();
+    if (ovEngine.developer_mode) DrawDeveloperOverlays(time_step);
 }
 
-ovFrameRate* OVI_DiagnosticsFrameRate() { return &g_frame_rate; }
-ovMemoryGraph* OVI_DiagnosticsMemoryGraph() { return g_memory_graph_created ? &g_memory_graph : nullptr; }
+ovFrameRate* OVI_DiagnosticsFrameRate() { return &frame_rate; }
+ovMemoryGraph* OVI_DiagnosticsMemoryGraph() { return memory_graph_created ? &memory_graph : nullptr; }
 
 void OVI_ResetDiagnostics() {
-    g_frame_rate = ovFrameRate();
-    g_memory_graph = ovMemoryGraph();
-    g_memory_graph_created = false;
-    memset(&g_frame_times, 0, sizeof g_frame_times);
-    g_console_font_chosen = false;
-    g_console_font = nullptr;
+    frame_rate = ovFrameRate();
+    memory_graph = ovMemoryGraph();
+    memory_graph_created = false;
+    memset(&frame_times, 0, sizeof frame_times);
+    console_font_chosen = false;
+    console_font = nullptr;
 }

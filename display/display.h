@@ -13,12 +13,12 @@ enum : int32_t {
     OV_ORIENTATION_LANDSCAPE_RIGHT = 8,  // rotated +90 degrees
 };
 
-// Display state that is not part of ovCore.
+// Display state beyond the view-transform inputs (render/view.h) and the parameters (base/engine.h).
 struct ovDisplayState {
     bool allow_all_resolutions;  // set by the "Hacks" command; never cleared
     bool reinitialize_pending;   // a ReinitializeWithParameters request waits for the next frame
     int32_t failed_reinitializations;
-    bool autoscale_wanted;       // the AUTOSCALE option; the active flag is ovCore.flags.autoscale
+    bool autoscale_wanted;       // the AUTOSCALE option; the active flag is ovEngine.flags.autoscale
     bool autoscale_wanted_known;
     // The program's orientation (OV_ORIENTATION_*), the one it turns to and the set it allows.
     int32_t orientation;
@@ -58,6 +58,11 @@ void OVI_BaseTransform(float out[16]);
 void OVI_PushBaseTransform();
 // Black borders around the program area left by the zoom and by autoscaling, in program coordinates.
 void OVI_DrawBorders();
+
+// Starts the renderer for the requested mode: false (after the popup) when it cannot start even in
+// the last working mode. Stopping frees the GPU resources first.
+bool OVI_RendererInitialize();
+void OVI_RendererShutdown();
 
 // Forgets the display state; the orientation goes back to landscape (engine start-up, tests).
 void OVI_ResetDisplayState();

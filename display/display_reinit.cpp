@@ -3,10 +3,11 @@
 // with the renderer's quick mode change or, when that fails, a full renderer and window restart.
 #include <cstring>
 
+#include "audio/sound_implementation.h"
+#include "audio/sound_internal.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "config/config.h"
-#include "core/api_slots.h"
-#include "core/boot.h"
-#include "core/core.h"
 #include "display/display.h"
 #include "input/controls.h"
 #include "input/events.h"
@@ -14,8 +15,8 @@
 #include "render/draw_frame.h"
 #include "render/renderer.h"
 #include "render/stacks.h"
+#include "render/view.h"
 #include "threads/threads.h"
-#include "audio/sound_internal.h"
 
 ovDisplayState ovDisplay;
 
@@ -44,9 +45,9 @@ void WindowSmallFullScreen(ovParameters* parameters) {
 // A refused request leaves the previous mode requested.
 bool Refuse() {
     ++ovDisplay.failed_reinitializations;
-    ovCore.requested.width = ovCore.current.width;
-    ovCore.requested.height = ovCore.current.height;
-    ovCore.requested.windowed = ovCore.current.windowed;
+    ovEngine.requested.width = ovEngine.current.width;
+    ovEngine.requested.height = ovEngine.current.height;
+    ovEngine.requested.windowed = ovEngine.current.windowed;
     ovDisplay.reinitialize_pending = false;
     return false;
 }
@@ -60,15 +61,15 @@ void SendToProgram(int32_t type, ovEventWord word1) {
 
 // The mode is now the requested one: the descriptor and the screen record follow it.
 void TakeRequestedMode() {
-    ovCore.current = ovCore.requested;
-    ovParameters& descriptor = ovCore.active_descriptor->parameters;
-    descriptor.width = ovCore.requested.width;
-    descriptor.height = ovCore.requested.height;
-    descriptor.windowed = ovCore.requested.windowed;
-    ovCore.screen.native_width = ovCore.requested.width;
-    ovCore.screen.native_height = ovCore.requested.height;
-    ovConfig.override_width = ovCore.requested.width;
-    ovConfig.override_height = ovCore.requested.height;
+    ovEngine.current = ovEngine.requested;
+    ovParameters& descriptor = ovEngine.active_descriptor->parameters;
+    descriptor.width = ovEngine.requested.width;
+    descriptor.height = ovEngine.requested.height;
+    descriptor.windowed = ovEngine.requested.windowed;
+    ovView.screen.native_width = ovEngine.requested.width;
+    ovView.screen.native_height = ovEngine.requested.height;
+    ovConfig.override_width = ovEngine.requested.width;
+    ovConfig.override_height = ovEngine.requested.height;
 }
 
 bool QuickModeChange() {
@@ -76,8 +77,8 @@ bool QuickModeChange() {
     {
         ovScopedLock bitmaps(OV_LOCK_GET_BITMAP);
         ovScopedLock sounds(OV_LOCK_GET_SOUND);
-        changed = ovCore.renderer->ChangeDisplayMode(ovCore.requested.width, ovCore.requested.height,
-                                                     ovCore.requested.windowed != 0);
+        changed = ovRender.implementation->ChangeDisplayMode(ovEngine.requested.width, ovEngine.requested.height,
+                                                     ovEngine.requested.windowed != 0);
         if (changed) TakeRequestedMode();
     }
     return changed;
@@ -95,17 +96,17 @@ bool FullRestart() {
     OVI_DestroyAppWindow();
     TakeRequestedMode();
     if (!OVI_CreateAppWindow()) return false;
-    ovCore.context.window = ovCore.window;
+    ovEngine.context.window = ovEngine.window;
     return OVI_RendererInitialize();
 }
 
 // The frame that applied the change goes on drawing: the device state of the new mode starts clean.
 void RestartDrawing(bool new_device) {
     if (new_device) {
-        int32_t eye = ovCore.flags.render_stereo ? 1 : 0;
-        ovCore.renderer->BeginFrame(eye);
-        ovCore.renderer->SetViewport(0, 0, ovCore.screen.native_width, ovCore.screen.native_height, 0.0f, 1.0f);
-        ovCore.renderer->FrameStarted();
+        int32_t eye = ovEngine.flags.render_stereo ? 1 : 0;
+        ovRender.implementation->BeginFrame(eye);
+        ovRender.implementation->SetViewport(0, 0, ovView.screen.native_width, ovView.screen.native_height, 0.0f, 1.0f);
+        ovRender.implementation->FrameStarted();
     }
     OVI_DrawBeginEye();
     OVI_ReapplyTargetAndProjection();
@@ -125,11 +126,11 @@ void OVI_AllowAllResolutions() { ovDisplay.allow_all_resolutions = true; }
 bool OVI_ReinitializePending() { return ovDisplay.reinitialize_pending; }
 
 bool OV_CALL OV_ReinitializeWithParameters(ovParameters parameters) {
-    if (!ovCore.program || !ovCore.renderer) return false;
+    if (!ovEngine.program || !ovRender.implementation) return false;
     if (ovConfig.resolution_forced) {
         if (!ovDisplay.allow_all_resolutions) {
-            parameters.width = ovCore.forced_width;
-            parameters.height = ovCore.forced_height;
+            parameters.width = ovConfig.forced_width;
+            parameters.height = ovConfig.forced_height;
             ov->LogLevel(OV_LOG_WARNING, "ReinitializeWithParameters - Forcing resolution to %dx%d based on developer.xml.",
                          parameters.width, parameters.height);
         }
@@ -138,8 +139,8 @@ bool OV_CALL OV_ReinitializeWithParameters(ovParameters parameters) {
                      "developer.xml.");
         parameters.windowed = 1;
     }
-    ovCore.requested = parameters;
-    ovParameters& requested = ovCore.requested;
+    ovEngine.requested = parameters;
+    ovParameters& requested = ovEngine.requested;
     ov->LogLevel(OV_LOG_SYSTEM, "Attempting to reinitialize with parameters: %dx%d windowed=%d", requested.width,
                  requested.height, requested.windowed);
 
@@ -174,21 +175,21 @@ bool OV_CALL OV_ReinitializeWithParameters(ovParameters parameters) {
 void OVI_ApplyReinitialize() {
     if (!ovDisplay.reinitialize_pending) return;
     ovDisplay.reinitialize_pending = false;
-    WindowSmallFullScreen(&ovCore.requested);
-    WindowSmallFullScreen(&ovCore.current);
+    WindowSmallFullScreen(&ovEngine.requested);
+    WindowSmallFullScreen(&ovEngine.current);
 
-    ovProgramDescriptor* descriptor = ovCore.active_descriptor;
-    ovCore.current.no_sound = descriptor->parameters.no_sound;
-    if (ovCore.current.no_sound && !ovCore.flags.no_sound) {
+    ovProgramDescriptor* descriptor = ovEngine.active_descriptor;
+    ovEngine.current.no_sound = descriptor->parameters.no_sound;
+    if (ovEngine.current.no_sound && !ovEngine.flags.no_sound) {
         descriptor->parameters.no_sound = 0;
-        ovCore.current.no_sound = 0;
+        ovEngine.current.no_sound = 0;
         OVI_ChooseSoundImplementation();
     }
 
-    if (SameMode(ovCore.requested, ovCore.current)) return;
-    ov->LogLevel(OV_LOG_SYSTEM, "Applying ReInit: %dx%d (%s) -> %dx%d (%s)", ovCore.current.width,
-                 ovCore.current.height, ShortMode(ovCore.current.windowed), ovCore.requested.width,
-                 ovCore.requested.height, ShortMode(ovCore.requested.windowed));
+    if (SameMode(ovEngine.requested, ovEngine.current)) return;
+    ov->LogLevel(OV_LOG_SYSTEM, "Applying ReInit: %dx%d (%s) -> %dx%d (%s)", ovEngine.current.width,
+                 ovEngine.current.height, ShortMode(ovEngine.current.windowed), ovEngine.requested.width,
+                 ovEngine.requested.height, ShortMode(ovEngine.requested.windowed));
     OVI_Reinitialize();
 }
 
@@ -210,10 +211,10 @@ void OVI_Reinitialize() {
     OVI_ClearControlStates(0, 255);
     OVI_ClearControlStates(kMouseButtonFirst, kMouseButtonLast);
     RestartDrawing(new_device);
-    if (ovCore.sound) ovCore.sound->Initialize(&ovCore.context, &ovCore.current);
+    if (ovAudio.implementation) ovAudio.implementation->Initialize(&ovEngine.context, &ovEngine.current);
 
     SendToProgram(OV_EVENT_REINITIALIZATION, 1);
-    const ovParameters& now = ovCore.active_descriptor->parameters;
+    const ovParameters& now = ovEngine.active_descriptor->parameters;
     uint32_t size = (static_cast<uint32_t>(now.width) & 0xFFFF) | (static_cast<uint32_t>(now.height) << 16);
     SendToProgram(OV_EVENT_NEW_SIZE, static_cast<ovEventWord>(size));
 }

@@ -2,8 +2,9 @@
 // the screen centre, the base transform that does both, and the black borders they leave.
 #include <cmath>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "display/display.h"
+#include "render/view.h"
 
 namespace {
 
@@ -11,11 +12,11 @@ namespace {
 // reference size is held the other way round than the screen is fitted onto the screen as it is:
 // swapping width and height would stretch it past the screen's edges.
 void ScreenSize(float* width, float* height) {
-    *width = static_cast<float>(ovCore.screen.native_width);
-    *height = static_cast<float>(ovCore.screen.native_height);
+    *width = static_cast<float>(ovView.screen.native_width);
+    *height = static_cast<float>(ovView.screen.native_height);
 }
 
-bool ZoomActive() { return ovCore.overlay_zoom != 1.0f; }
+bool ZoomActive() { return ovView.overlay_zoom != 1.0f; }
 
 void Translation(float x, float y, float* out) {
     for (int32_t i = 0; i < 16; ++i) out[i] = (i % 5 == 0) ? 1.0f : 0.0f;
@@ -39,16 +40,16 @@ void Rectangle(float x, float y, float width, float height) { ov->DrawRectangle(
 
 void OVI_SetUpAutoscale() {
     if (!ovDisplay.autoscale_wanted_known) {
-        ovDisplay.autoscale_wanted = ovCore.flags.autoscale;
+        ovDisplay.autoscale_wanted = ovEngine.flags.autoscale;
         ovDisplay.autoscale_wanted_known = true;
     }
-    ovCore.flags.autoscale = ovDisplay.autoscale_wanted;
-    ovCore.autoscale_offset_x = ovCore.autoscale_offset_y = 0.0f;
-    ovCore.autoscale_scale_x = ovCore.autoscale_scale_y = 1.0f;
-    ovCore.autoscale_inverse_x = ovCore.autoscale_inverse_y = 1.0f;
-    if (!ovCore.flags.autoscale) return;
+    ovEngine.flags.autoscale = ovDisplay.autoscale_wanted;
+    ovView.autoscale_offset_x = ovView.autoscale_offset_y = 0.0f;
+    ovView.autoscale_scale_x = ovView.autoscale_scale_y = 1.0f;
+    ovView.autoscale_inverse_x = ovView.autoscale_inverse_y = 1.0f;
+    if (!ovEngine.flags.autoscale) return;
 
-    ovParameters& descriptor = ovCore.active_descriptor->parameters;
+    ovParameters& descriptor = ovEngine.active_descriptor->parameters;
     int32_t reference_width = descriptor.reference_width;
     int32_t reference_height = descriptor.reference_height;
     ov->LogLevel(OV_LOG_SYSTEM, "Setting up autoscaling from %dx%d -> %dx%d.", reference_width, reference_height,
@@ -56,27 +57,27 @@ void OVI_SetUpAutoscale() {
     if (reference_width <= 0 || reference_height <= 0) {
         // Scaling needs a size to scale from; without one the program draws in screen pixels.
         ov->LogLevel(OV_LOG_WARNING, "AUTOSCALE needs reference_resolution; autoscaling is off.");
-        ovCore.flags.autoscale = false;
+        ovEngine.flags.autoscale = false;
         return;
     }
     if (reference_width == descriptor.width && reference_height == descriptor.height) {
         ov->LogLevel(OV_LOG_SYSTEM, "Target resolution matches source, no need for scaling.");
-        ovCore.flags.autoscale = false;
+        ovEngine.flags.autoscale = false;
         return;
     }
     descriptor.width = reference_width;
     descriptor.height = reference_height;
-    ovCore.current.reference_width = reference_width;
-    ovCore.current.reference_height = reference_height;
+    ovEngine.current.reference_width = reference_width;
+    ovEngine.current.reference_height = reference_height;
     OVI_UpdateAutoscale();
     OVI_UpdateZoomOffsets();
-    ov->LogLevel(OV_LOG_SYSTEM, "Offset x=%.2f y=%.2f", ovCore.autoscale_offset_x, ovCore.autoscale_offset_y);
-    ov->LogLevel(OV_LOG_SYSTEM, "Scale x=%.2f y=%.2f", ovCore.autoscale_scale_x, ovCore.autoscale_scale_y);
+    ov->LogLevel(OV_LOG_SYSTEM, "Offset x=%.2f y=%.2f", ovView.autoscale_offset_x, ovView.autoscale_offset_y);
+    ov->LogLevel(OV_LOG_SYSTEM, "Scale x=%.2f y=%.2f", ovView.autoscale_scale_x, ovView.autoscale_scale_y);
 }
 
 void OVI_UpdateAutoscale() {
-    if (!ovCore.flags.autoscale) return;
-    const ovParameters& current = ovCore.current;
+    if (!ovEngine.flags.autoscale) return;
+    const ovParameters& current = ovEngine.current;
     if (current.reference_width <= 0 || current.reference_height <= 0) return;
     float width, height;
     ScreenSize(&width, &height);
@@ -85,21 +86,21 @@ void OVI_UpdateAutoscale() {
     float scale_x = width / reference_width;
     float scale_y = height / reference_height;
     if (ov->HasFeature("AUTOSCALE_RETAIN_ASPECT_RATIO")) scale_x = scale_y = std::fmin(scale_x, scale_y);
-    ovCore.autoscale_scale_x = scale_x;
-    ovCore.autoscale_scale_y = scale_y;
-    ovCore.autoscale_offset_x = std::trunc((width - reference_width * scale_x) / 2.0f);
-    ovCore.autoscale_offset_y = std::trunc((height - reference_height * scale_y) / 2.0f);
-    ovCore.autoscale_inverse_x = 1.0f / scale_x;
-    ovCore.autoscale_inverse_y = 1.0f / scale_y;
+    ovView.autoscale_scale_x = scale_x;
+    ovView.autoscale_scale_y = scale_y;
+    ovView.autoscale_offset_x = std::trunc((width - reference_width * scale_x) / 2.0f);
+    ovView.autoscale_offset_y = std::trunc((height - reference_height * scale_y) / 2.0f);
+    ovView.autoscale_inverse_x = 1.0f / scale_x;
+    ovView.autoscale_inverse_y = 1.0f / scale_y;
 }
 
 bool OVI_SetOverlayZoom(float zoom) {
     if (!(zoom > 0.0f) || !std::isfinite(zoom)) {
         ov->LogLevel(OV_LOG_WARNING, "SetOverlayZoom: the zoom must be a positive number; keeping %.2f.",
-                     ovCore.overlay_zoom);
+                     ovView.overlay_zoom);
         return false;
     }
-    ovCore.overlay_zoom = zoom;
+    ovView.overlay_zoom = zoom;
     OVI_UpdateZoomOffsets();
     return true;
 }
@@ -107,20 +108,20 @@ bool OVI_SetOverlayZoom(float zoom) {
 void OVI_UpdateZoomOffsets() {
     float width, height;
     ScreenSize(&width, &height);
-    float zoom = ovCore.overlay_zoom;
-    ovCore.zoom_offset_x = std::trunc((width - zoom * width) / 2.0f);
-    ovCore.zoom_offset_y = std::trunc((height - zoom * height) / 2.0f);
+    float zoom = ovView.overlay_zoom;
+    ovView.zoom_offset_x = std::trunc((width - zoom * width) / 2.0f);
+    ovView.zoom_offset_y = std::trunc((height - zoom * height) / 2.0f);
 }
 
 void OVI_BaseTransform(float out[16]) {
-    const ovParameters& descriptor = ovCore.active_descriptor->parameters;
+    const ovParameters& descriptor = ovEngine.active_descriptor->parameters;
     float to_centre[16], scale[16], from_program[16], product[16];
-    Translation(ovCore.screen.native_width / 2.0f, ovCore.screen.native_height / 2.0f, to_centre);
+    Translation(ovView.screen.native_width / 2.0f, ovView.screen.native_height / 2.0f, to_centre);
     Translation(0.0f, 0.0f, scale);
-    if (ovCore.flags.autoscale || ZoomActive()) {
-        float zoom = ovCore.overlay_zoom;
-        float scale_x = ovCore.flags.autoscale ? ovCore.autoscale_scale_x : 1.0f;
-        float scale_y = ovCore.flags.autoscale ? ovCore.autoscale_scale_y : 1.0f;
+    if (ovEngine.flags.autoscale || ZoomActive()) {
+        float zoom = ovView.overlay_zoom;
+        float scale_x = ovEngine.flags.autoscale ? ovView.autoscale_scale_x : 1.0f;
+        float scale_y = ovEngine.flags.autoscale ? ovView.autoscale_scale_y : 1.0f;
         scale[0] = zoom * scale_x;
         scale[5] = zoom * scale_y;
     }
@@ -136,11 +137,11 @@ void OVI_PushBaseTransform() {
 }
 
 void OVI_DrawBorders() {
-    const ovParameters& descriptor = ovCore.active_descriptor->parameters;
-    float zoom = ovCore.overlay_zoom;
+    const ovParameters& descriptor = ovEngine.active_descriptor->parameters;
+    float zoom = ovView.overlay_zoom;
     bool zoomed_out = zoom < 1.0f && zoom > 0.0f;
-    bool letterbox = ovCore.flags.autoscale && ovCore.autoscale_offset_y > 0.0f;
-    bool pillarbox = ovCore.flags.autoscale && ovCore.autoscale_offset_x > 0.0f;
+    bool letterbox = ovEngine.flags.autoscale && ovView.autoscale_offset_y > 0.0f;
+    bool pillarbox = ovEngine.flags.autoscale && ovView.autoscale_offset_x > 0.0f;
     if (!zoomed_out && !letterbox && !pillarbox) return;
 
     float one = 1.0f, black = 0.0f;
@@ -150,12 +151,12 @@ void OVI_DrawBorders() {
     float width = static_cast<float>(descriptor.width);
     float height = static_cast<float>(descriptor.height);
     if (zoomed_out) {
-        float native_width = static_cast<float>(ovCore.screen.native_width);
-        float native_height = static_cast<float>(ovCore.screen.native_height);
-        float left = -ovCore.zoom_offset_x / zoom;
-        float top = -ovCore.zoom_offset_y / zoom;
-        float band_x = ovCore.zoom_offset_x / zoom + 2.0f;
-        float band_y = ovCore.zoom_offset_y / zoom + 2.0f;
+        float native_width = static_cast<float>(ovView.screen.native_width);
+        float native_height = static_cast<float>(ovView.screen.native_height);
+        float left = -ovView.zoom_offset_x / zoom;
+        float top = -ovView.zoom_offset_y / zoom;
+        float band_x = ovView.zoom_offset_x / zoom + 2.0f;
+        float band_y = ovView.zoom_offset_y / zoom + 2.0f;
         Rectangle(left, top - 2.0f, native_width / zoom, band_y);
         Rectangle(left, height, native_width / zoom, band_y);
         Rectangle(left - 2.0f, top, band_x, native_height / zoom);

@@ -4,10 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/engine.h"
 #include "config/config.h"
-#include "core/core.h"
 #include "display/display.h"
 #include "render/renderer.h"
+#include "render/view.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ constexpr double kAspectTolerance = 0.03;
 
 const char* WindowMode(bool windowed) { return windowed ? "windowed" : "fullscreen"; }
 
-bool DesktopKnown() { return ovCore.screen.desktop_width > 0 && ovCore.screen.desktop_height > 0; }
-bool NativeKnown() { return ovCore.screen.native_width > 0 && ovCore.screen.native_height > 0; }
+bool DesktopKnown() { return ovView.screen.desktop_width > 0 && ovView.screen.desktop_height > 0; }
+bool NativeKnown() { return ovView.screen.native_width > 0 && ovView.screen.native_height > 0; }
 
 // The index-th ","-separated entry of the list; false when missing or longer than the buffer.
 bool ListEntry(const char* list, int32_t index, char* out) {
@@ -41,8 +42,8 @@ bool ListEntry(const char* list, int32_t index, char* out) {
 // W and H of an entry "WxH"; "*" stands for the native size.
 void ParseEntry(const char* entry, int32_t* width, int32_t* height) {
     if (entry[0] == '*') {
-        *width = ovCore.screen.native_width;
-        *height = ovCore.screen.native_height;
+        *width = ovView.screen.native_width;
+        *height = ovView.screen.native_height;
         return;
     }
     *width = atoi(entry);
@@ -51,8 +52,8 @@ void ParseEntry(const char* entry, int32_t* width, int32_t* height) {
 }
 
 void Request(int32_t width, int32_t height) {
-    ovCore.requested.width = width;
-    ovCore.requested.height = height;
+    ovEngine.requested.width = width;
+    ovEngine.requested.height = height;
 }
 
 // Unknown native size behind a "*" entry: the forced variant's usual screen, else the reference size.
@@ -63,14 +64,14 @@ void FallbackForNative(int32_t* width, int32_t* height) {
                                       width, height);
     }
     if (*width <= 0 || *height <= 0) {
-        *width = ovCore.active_descriptor->parameters.reference_width;
-        *height = ovCore.active_descriptor->parameters.reference_height;
+        *width = ovEngine.active_descriptor->parameters.reference_width;
+        *height = ovEngine.active_descriptor->parameters.reference_height;
     }
     ov->Log("Device screen size not set. Using typical fallback resolution %dx%d.", *width, *height);
 }
 
 bool ClosestAspect(const char* list, bool windowed) {
-    double target = static_cast<double>(ovCore.screen.desktop_width) / ovCore.screen.desktop_height;
+    double target = static_cast<double>(ovView.screen.desktop_width) / ovView.screen.desktop_height;
     bool found = false;
     int32_t best_width = 0, best_height = 0;
     double best_aspect = 10000.0;
@@ -101,8 +102,8 @@ bool ClosestAspect(const char* list, bool windowed) {
 bool OVI_IsResolutionSupported(int32_t width, int32_t height, bool windowed) {
     if (width <= 0 || height <= 0) return false;
     if (ovConfig.forced_variant) return true;
-    if (ovConfig.resolution_forced && width == ovCore.forced_width && height == ovCore.forced_height) return true;
-    const ovScreenInfo& screen = ovCore.screen;
+    if (ovConfig.resolution_forced && width == ovConfig.forced_width && height == ovConfig.forced_height) return true;
+    const ovScreenInfo& screen = ovView.screen;
     bool desktop_size = width == screen.desktop_width && height == screen.desktop_height;
     if (windowed && DesktopKnown()) {
         if (ov->HasFeature("FREE_RESOLUTION") && desktop_size) return true;
@@ -110,7 +111,7 @@ bool OVI_IsResolutionSupported(int32_t width, int32_t height, bool windowed) {
         return width <= screen.desktop_width - 50 && height <= screen.desktop_height - 70;
     }
     if (!windowed && desktop_size) return true;
-    if (!ovCore.renderer || !ovCore.renderer->IsResolutionSupported(width, height)) return false;
+    if (!ovRender.implementation || !ovRender.implementation->IsResolutionSupported(width, height)) return false;
     ov->LogLevel(OV_LOG_SYSTEM, "Requested resolution %dx%d (windowed=%d) is supported.", width, height,
                  windowed ? 1 : 0);
     return true;
@@ -121,12 +122,12 @@ bool OVI_SelectOptimalResolution(bool windowed, bool forcing) {
     if (!list || !list[0]) return false;
     forcing = forcing || ovConfig.forced_variant != nullptr;
     ov->Log("Selecting optimal resolution for %s%s.", WindowMode(windowed), forcing ? " (forcing)" : "");
-    ov->Log("Desktop size %dx%d.", ovCore.screen.desktop_width, ovCore.screen.desktop_height);
-    ovCore.requested.windowed = windowed ? 1 : 0;
+    ov->Log("Desktop size %dx%d.", ovView.screen.desktop_width, ovView.screen.desktop_height);
+    ovEngine.requested.windowed = windowed ? 1 : 0;
 
     if (ovConfig.resolution_forced) {
-        ov->Log("Selected %dx%d. (forced)", ovCore.forced_width, ovCore.forced_height);
-        Request(ovCore.forced_width, ovCore.forced_height);
+        ov->Log("Selected %dx%d. (forced)", ovConfig.forced_width, ovConfig.forced_height);
+        Request(ovConfig.forced_width, ovConfig.forced_height);
         return true;
     }
     if (!forcing && DesktopKnown() && ClosestAspect(list, windowed)) return true;
@@ -156,9 +157,9 @@ bool OVI_SelectOptimalResolution(bool windowed, bool forcing) {
     }
 
     if (!windowed && DesktopKnown() &&
-        OVI_IsResolutionSupported(ovCore.screen.desktop_width, ovCore.screen.desktop_height, false)) {
+        OVI_IsResolutionSupported(ovView.screen.desktop_width, ovView.screen.desktop_height, false)) {
         ov->Log("Selecting desktop resolution for fullscreen.");
-        Request(ovCore.screen.desktop_width, ovCore.screen.desktop_height);
+        Request(ovView.screen.desktop_width, ovView.screen.desktop_height);
         return true;
     }
     ov->Log("Trying to select the smallest possible resolution.");
@@ -204,7 +205,7 @@ void OVI_TypicalFallbackResolution(int32_t platform, int32_t size_class, int32_t
 }
 
 void OVI_ApplyOrientationAndParameterOverride() {
-    ovParameters& parameters = ovCore.active_descriptor->parameters;
+    ovParameters& parameters = ovEngine.active_descriptor->parameters;
     if (parameters.reference_width < parameters.reference_height) {
         ovDisplay.allowed_orientation_mask = 3;
         ovDisplay.orientation = OV_ORIENTATION_PORTRAIT;
@@ -214,7 +215,7 @@ void OVI_ApplyOrientationAndParameterOverride() {
     }
     ovDisplay.target_orientation = ovDisplay.orientation;
 
-    ovScreenInfo& screen = ovCore.screen;
+    ovScreenInfo& screen = ovView.screen;
     if (!NativeKnown()) {
         screen.native_width = ovConfig.override_width;
         screen.native_height = ovConfig.override_height;

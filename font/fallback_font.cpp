@@ -9,12 +9,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "core/core.h"
+#include "base/engine.h"
+#include "base/subsystem_hooks.h"
 #include "font/font.h"
 #include "image/image_loader.h"
+#include "render/renderer.h"
 #include "resources/bitmap_registry.h"
 #include "resources/upload_queue.h"
-#include "core/subsystems.h"
 #include "system/system.h"
 
 namespace {
@@ -35,7 +36,7 @@ struct FallbackFont {
     size_t size = 0;
 };
 
-FallbackFont g_fallback;
+FallbackFont fallback_font;
 
 void FreeGlyph(ovFontGlyph* glyph) {
     if (glyph->image.hardware.loaded) OVI_CallRendererToFreeBitmap(&glyph->image.hardware);
@@ -49,9 +50,9 @@ void SetPixelSize(float size) {
     long pixels = std::lround(size);
     if (pixels < 1) pixels = 1;
     if (pixels > 65535) pixels = 65535;
-    FT_Error error = FT_Set_Pixel_Sizes(g_fallback.face, static_cast<FT_UInt>(pixels), static_cast<FT_UInt>(pixels));
+    FT_Error error = FT_Set_Pixel_Sizes(fallback_font.face, static_cast<FT_UInt>(pixels), static_cast<FT_UInt>(pixels));
     if (error) ov->LogLevel(OV_LOG_WARNING, "GenerateGlobalFontGlyph::FT_Set_Pixel_Sizes error %d", error);
-    FT_Set_Transform(g_fallback.face, nullptr, nullptr);
+    FT_Set_Transform(fallback_font.face, nullptr, nullptr);
 }
 
 // Generation lifts every glyph of a font so that the tallest one starts two rows down, while this
@@ -65,8 +66,8 @@ int32_t BaselineShift(const ovFont* font) {
         }
         if (!own) continue;
         SetPixelSize(static_cast<float>(font->size));
-        if (FT_Load_Char(g_fallback.face, reference, FT_LOAD_RENDER) != 0) continue;
-        const FT_GlyphSlot slot = g_fallback.face->glyph;
+        if (FT_Load_Char(fallback_font.face, reference, FT_LOAD_RENDER) != 0) continue;
+        const FT_GlyphSlot slot = fallback_font.face->glyph;
         if (slot->bitmap.rows == 0) continue;
         const int32_t rendered_bottom = font->size - slot->bitmap_top + static_cast<int32_t>(slot->bitmap.rows);
         const int32_t own_bottom = own->y_offset + own->image.height;
@@ -83,13 +84,13 @@ ovFontGlyph* RenderGlyph(uint32_t code, float size, int32_t shift) {
     FT_Error error;
     auto* glyph = new ovFontGlyph();
     glyph->code = code;
-    error = FT_Load_Char(g_fallback.face, code, FT_LOAD_RENDER);
+    error = FT_Load_Char(fallback_font.face, code, FT_LOAD_RENDER);
     if (error) {
         ov->LogLevel(OV_LOG_WARNING, "GenerateGlobalFontGlyph::FT_Load_Char unicode %d error %d", static_cast<int>(code),
                      error);
         return glyph;
     }
-    const FT_GlyphSlot slot = g_fallback.face->glyph;
+    const FT_GlyphSlot slot = fallback_font.face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     const int32_t width = static_cast<int32_t>(bitmap.width), height = static_cast<int32_t>(bitmap.rows);
     if (width > 0 && height > 0 && bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && OVI_AllocateGlyphPixels(glyph, width, height)) {
@@ -110,7 +111,7 @@ ovFontGlyph* RenderGlyph(uint32_t code, float size, int32_t shift) {
 }
 
 void Upload(ovFontGlyph* glyph) {
-    if (!glyph->image.pixels || !ovCore.renderer || !OVI_OnRendererThread()) return;
+    if (!glyph->image.pixels || !ovRender.implementation || !OVI_OnRendererThread()) return;
     if (!glyph->image.name) glyph->image.name = strdup("fallback glyph");
     OVI_CallRendererToLoadBitmap(&glyph->image);
     glyph->image.state = glyph->image.hardware.loaded ? OV_BITMAP_STATE_READY : OV_BITMAP_STATE_NOT_LOADED;
@@ -118,67 +119,67 @@ void Upload(ovFontGlyph* glyph) {
 
 }  // namespace
 
-bool OVI_FallbackFontAvailable() { return g_fallback.available; }
+bool OVI_FallbackFontAvailable() { return fallback_font.available; }
 
 bool OVI_InitFallbackFontFromMemory(const char* name, const uint8_t* data, size_t size) {
     OVI_ShutdownFallbackFont();
     const uint32_t start = sys::Milliseconds();
-    std::snprintf(g_fallback.file_name, sizeof g_fallback.file_name, "%s", name ? name : "");
-    FT_Error error = FT_Init_FreeType(&g_fallback.library);
+    std::snprintf(fallback_font.file_name, sizeof fallback_font.file_name, "%s", name ? name : "");
+    FT_Error error = FT_Init_FreeType(&fallback_font.library);
     if (error) {
         // Without a library there is nothing to open a face with: the fallback stays unavailable.
         ov->LogLevel(OV_LOG_WARNING, "InitializeGlobalFont::FT_Init_FreeType error %d", error);
-        g_fallback.library = nullptr;
+        fallback_font.library = nullptr;
         return false;
     }
-    g_fallback.data = static_cast<uint8_t*>(malloc(size ? size : 1));
-    if (!g_fallback.data) return false;
-    std::memcpy(g_fallback.data, data, size);
-    g_fallback.size = size;
-    error = FT_New_Memory_Face(g_fallback.library, g_fallback.data, static_cast<FT_Long>(size), 0, &g_fallback.face);
+    fallback_font.data = static_cast<uint8_t*>(malloc(size ? size : 1));
+    if (!fallback_font.data) return false;
+    std::memcpy(fallback_font.data, data, size);
+    fallback_font.size = size;
+    error = FT_New_Memory_Face(fallback_font.library, fallback_font.data, static_cast<FT_Long>(size), 0, &fallback_font.face);
     if (error) {
         ov->LogLevel(OV_LOG_WARNING, "InitializeGlobalFont::FT_New_Face error %d. Does the font file and path '%s' exist?",
-                     error, g_fallback.file_name);
-        g_fallback.face = nullptr;
+                     error, fallback_font.file_name);
+        fallback_font.face = nullptr;
         OVI_ShutdownFallbackFont();
         return false;
     }
-    error = FT_Select_Charmap(g_fallback.face, FT_ENCODING_UNICODE);
+    error = FT_Select_Charmap(fallback_font.face, FT_ENCODING_UNICODE);
     if (error) {
         ov->LogLevel(OV_LOG_WARNING, "InitializeGlobalFont::FT_Select_Charmap error %d", error);
         OVI_ShutdownFallbackFont();
         return false;
     }
-    ov->Log("TrueType font '%s' rendering initialized. (%d msecs)", g_fallback.file_name,
+    ov->Log("TrueType font '%s' rendering initialized. (%d msecs)", fallback_font.file_name,
             static_cast<int>(sys::Milliseconds() - start));
-    g_fallback.available = true;
+    fallback_font.available = true;
     return true;
 }
 
 void OVI_ShutdownFallbackFont() {
-    for (FallbackCache& cache : g_fallback.caches) {
+    for (FallbackCache& cache : fallback_font.caches) {
         for (ovFontGlyph* glyph : cache.glyphs) FreeGlyph(glyph);
     }
-    g_fallback.caches.clear();
-    if (g_fallback.face) FT_Done_Face(g_fallback.face);
-    if (g_fallback.library) FT_Done_FreeType(g_fallback.library);
-    free(g_fallback.data);
-    g_fallback.face = nullptr;
-    g_fallback.library = nullptr;
-    g_fallback.data = nullptr;
-    g_fallback.size = 0;
-    g_fallback.available = false;
+    fallback_font.caches.clear();
+    if (fallback_font.face) FT_Done_Face(fallback_font.face);
+    if (fallback_font.library) FT_Done_FreeType(fallback_font.library);
+    free(fallback_font.data);
+    fallback_font.face = nullptr;
+    fallback_font.library = nullptr;
+    fallback_font.data = nullptr;
+    fallback_font.size = 0;
+    fallback_font.available = false;
 }
 
 ovFontGlyph* OVI_FallbackGlyph(ovFont* font, uint32_t code) {
-    if (!g_fallback.available || !font) return nullptr;
+    if (!fallback_font.available || !font) return nullptr;
     FallbackCache* cache = nullptr;
-    for (FallbackCache& candidate : g_fallback.caches) {
+    for (FallbackCache& candidate : fallback_font.caches) {
         if (candidate.font == font) cache = &candidate;
     }
     if (!cache) {
-        g_fallback.caches.push_back(FallbackCache{font, {}, BaselineShift(font)});
-        cache = &g_fallback.caches.back();
+        fallback_font.caches.push_back(FallbackCache{font, {}, BaselineShift(font)});
+        cache = &fallback_font.caches.back();
     }
     for (ovFontGlyph* glyph : cache->glyphs) {
         if (glyph->code == code) return glyph;
@@ -190,23 +191,23 @@ ovFontGlyph* OVI_FallbackGlyph(ovFont* font, uint32_t code) {
 }
 
 void OVI_DropFallbackCache(ovFont* font) {
-    for (size_t i = 0; i < g_fallback.caches.size(); ++i) {
-        if (g_fallback.caches[i].font != font) continue;
-        for (ovFontGlyph* glyph : g_fallback.caches[i].glyphs) FreeGlyph(glyph);
-        g_fallback.caches.erase(g_fallback.caches.begin() + static_cast<ptrdiff_t>(i));
+    for (size_t i = 0; i < fallback_font.caches.size(); ++i) {
+        if (fallback_font.caches[i].font != font) continue;
+        for (ovFontGlyph* glyph : fallback_font.caches[i].glyphs) FreeGlyph(glyph);
+        fallback_font.caches.erase(fallback_font.caches.begin() + static_cast<ptrdiff_t>(i));
         return;
     }
 }
 
 int32_t OVI_FallbackCacheSize(const ovFont* font) {
-    for (const FallbackCache& cache : g_fallback.caches) {
+    for (const FallbackCache& cache : fallback_font.caches) {
         if (cache.font == font) return static_cast<int32_t>(cache.glyphs.size());
     }
     return 0;
 }
 
 void OVI_FreeFallbackTextures() {
-    for (FallbackCache& cache : g_fallback.caches) {
+    for (FallbackCache& cache : fallback_font.caches) {
         for (ovFontGlyph* glyph : cache.glyphs) {
             if (glyph->image.hardware.loaded) OVI_CallRendererToFreeBitmap(&glyph->image.hardware);
         }
@@ -214,7 +215,7 @@ void OVI_FreeFallbackTextures() {
 }
 
 void OVI_ReuploadFallbackTextures() {
-    for (FallbackCache& cache : g_fallback.caches) {
+    for (FallbackCache& cache : fallback_font.caches) {
         for (ovFontGlyph* glyph : cache.glyphs) {
             if (!glyph->image.hardware.loaded) Upload(glyph);
         }

@@ -14,7 +14,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "data/data_manager.h"
 #include "font/font.h"
 #include "font/text_layout.h"

@@ -5,17 +5,18 @@
 #include <cstring>
 #include <string>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
+#include "data/data_manager.h"
 #include "font/font.h"
-#include "resources/bitmap_sequence.h"
-#include "image/image_loader.h"
-#include "resources/bitmap_registry.h"
 #include "fs/fs.h"
+#include "image/image_loader.h"
+#include "render/renderer.h"
+#include "resources/bitmap_registry.h"
+#include "resources/bitmap_sequence.h"
 #include "resources/bitmap_services.h"
 #include "resources/upload_queue.h"
 #include "threads/threads.h"
-#include "data/data_manager.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void CountReference(ovFont* font, bool from_get_font) {
     if (Permanent(font->name)) return;
     if (from_get_font && (font->flags & OV_FONT_FLAG_FROM_GETFONT)) return;
     ++font->reference_count;
-    if (ovCore.flags.print_reference_count_changes) {
+    if (ovEngine.flags.print_reference_count_changes) {
         if (from_get_font) {
             ov->Log("'%s' ref count++ (GetFont): now %d", font->name, font->reference_count);
         } else {
@@ -130,7 +131,7 @@ ovFont* FindOrLoad(const char* name, bool from_get_font) {
     font->reference_count = 1;
     font->scale = 1.0f;
     if (from_get_font) font->flags |= OV_FONT_FLAG_FROM_GETFONT;
-    if (ovCore.flags.print_reference_count_changes) {
+    if (ovEngine.flags.print_reference_count_changes) {
         ov->Log(from_get_font ? "'%s' ref count = 1 (GetFont)" : "'%s' ref count = 1", name);
     }
     ov->Log(from_get_font ? "..caching font '%s'" : "..caching font '%s' ", name);
@@ -389,7 +390,7 @@ bool OV_CALL OV_RecreateFontAtlas(ovFont* font) {
     if (!images.empty() && OVI_PackBitmaps(&font->atlas, images.data(), static_cast<int32_t>(images.size()))) {
         font->atlas.state = OV_BITMAP_STATE_NOT_LOADED;
         if (OVI_OnRendererThread()) {
-            if (ovCore.renderer) UploadAtlas(font);
+            if (ovRender.implementation) UploadAtlas(font);
         } else if (!OVI_QueueFontUpload(font)) {
             ov->LogLevel(OV_LOG_WARNING, "Font '%s' already exists in upload queue, not adding twice.", font->name);
         }
@@ -405,13 +406,13 @@ void OV_CALL OV_ReleaseFont(ovFont* font) {
     }
     ovScopedLock lock(OV_LOCK_GET_FONT);
     if (!font->name) return;
-    if (!ovCore.flags.reference_counting) {
+    if (!ovEngine.flags.reference_counting) {
         OVI_FONTS_ReleaseFont(font);
         return;
     }
     if (Permanent(font->name)) return;
     --font->reference_count;
-    if (ovCore.flags.print_reference_count_changes) {
+    if (ovEngine.flags.print_reference_count_changes) {
         ov->Log("ReleaseFont '%s' ref count--: now %d", font->name, font->reference_count);
     }
     if ((font->flags & OV_FONT_FLAG_FROM_GETFONT) && font->reference_count == 0) {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "font/text_layout.h"
 
 namespace {
@@ -21,18 +21,18 @@ struct ovTextState {
     float last_height = 0.0f;
 };
 
-ovTextState g_state;
-char g_format_buffer[OV_TEXT_MAX_CHARACTERS + 1];
-ovTextLayout g_layout;
+ovTextState draw_state;
+char format_buffer[OV_TEXT_MAX_CHARACTERS + 1];
+ovTextLayout layout;
 
 // Formats into the shared buffer, never splitting a UTF-8 sequence at the cut. False for no text.
 bool FormatText(const char* format, va_list arguments) {
     if (!format) return false;
-    const int written = vsnprintf(g_format_buffer, sizeof g_format_buffer, format, arguments);
+    const int written = vsnprintf(format_buffer, sizeof format_buffer, format, arguments);
     if (written < 0) return false;
     if (written > OV_TEXT_MAX_CHARACTERS) {
-        const int32_t kept = OVI_TrimUtf8(g_format_buffer, OV_TEXT_MAX_CHARACTERS);
-        g_format_buffer[kept] = 0;
+        const int32_t kept = OVI_TrimUtf8(format_buffer, OV_TEXT_MAX_CHARACTERS);
+        format_buffer[kept] = 0;
     }
     return true;
 }
@@ -104,7 +104,7 @@ void SetColorAndAlpha(const float rgba[4], bool with_alpha) {
 float DrawImageTag(DrawContext& context, int32_t at, float pen_x, float line_y) {
     ovFont* font = context.font;
     ovTextImageTag tag;
-    OVI_ReadImageTag(&g_layout, at, &tag);
+    OVI_ReadImageTag(&layout, at, &tag);
     if (!tag.bitmap) return 0.0f;
     float saved[4] = {1, 1, 1, 1};
     if (ov->GetColor) ov->GetColor(saved);
@@ -126,7 +126,7 @@ float DrawImageTag(DrawContext& context, int32_t at, float pen_x, float line_y) 
     float scale = s;
     if (context.transformed) {
         context.Transform(x, y, &x, &y);
-        angle += g_state.angle;
+        angle += draw_state.angle;
         scale = (context.sx < context.sy ? context.sx : context.sy) * s;
     }
     ov->DrawBitmapRotatedScaled(tag.bitmap, &x, &y, &angle, &scale);
@@ -138,62 +138,62 @@ float DrawLaidOutText(ovFont* font, float x, float y) {
     const bool utf8 = font->utf8 != 0;
     DrawContext context{};
     context.font = font;
-    context.sx = font->scale * g_state.x_scale;
-    context.sy = font->scale * g_state.y_scale;
+    context.sx = font->scale * draw_state.x_scale;
+    context.sy = font->scale * draw_state.y_scale;
     const float line_height = static_cast<float>(font->line_height) / font->scale;
-    const int32_t lines = g_layout.line_count;
-    if (!utf8) y -= 2.0f * g_state.y_scale;
-    if (g_state.alignment & OV_ALIGN_BOTTOM) {
+    const int32_t lines = layout.line_count;
+    if (!utf8) y -= 2.0f * draw_state.y_scale;
+    if (draw_state.alignment & OV_ALIGN_BOTTOM) {
         y -= static_cast<float>(lines) * line_height;
-    } else if (g_state.alignment & OV_ALIGN_VCENTER) {
+    } else if (draw_state.alignment & OV_ALIGN_VCENTER) {
         y -= static_cast<float>(static_cast<int32_t>(static_cast<float>(lines) * line_height * 0.5f));
     }
     context.origin_x = x;
     context.origin_y = y;
-    context.Recompute(g_state.angle);
+    context.Recompute(draw_state.angle);
     context.ReadColor();
     float line_y = y;
     for (int32_t l = 0; l < lines; ++l) {
-        const ovTextLine& line = g_layout.lines[l];
+        const ovTextLine& line = layout.lines[l];
         float pen = x;
-        if (g_state.alignment & OV_ALIGN_RIGHT) {
+        if (draw_state.alignment & OV_ALIGN_RIGHT) {
             pen = x - line.width;
-        } else if (g_state.alignment & OV_ALIGN_HCENTER) {
+        } else if (draw_state.alignment & OV_ALIGN_HCENTER) {
             pen = x - line.width * 0.5f;
         }
         uint32_t previous = 0;
         bool literal = false;
         for (int32_t i = line.start; i < line.end;) {
-            const uint32_t c = g_layout.text[i];
+            const uint32_t c = layout.text[i];
             if (c == '|' && !literal) {
                 int32_t next = 0;
-                const ovTextTagKind kind = OVI_ReadTextTag(&g_layout, i, utf8, &next);
+                const ovTextTagKind kind = OVI_ReadTextTag(&layout, i, utf8, &next);
                 if (kind == OV_TAG_NONE) break;
                 literal = kind == OV_TAG_BAR;
                 if (kind == OV_TAG_COLOR) {
                     float rgba[4];
-                    const bool with_alpha = OVI_ReadColorTag(&g_layout, i, rgba);
+                    const bool with_alpha = OVI_ReadColorTag(&layout, i, rgba);
                     SetColorAndAlpha(rgba, with_alpha);
                     context.ReadColor();
                 } else if (kind == OV_TAG_IMAGE) {
                     pen += DrawImageTag(context, i, pen, line_y);
                 } else if (kind == OV_TAG_SCALE) {
                     if (utf8) {
-                        if (ovCore.developer_mode) {
+                        if (ovEngine.developer_mode) {
                             ov->ShowPopup(OV_LOG_WARNING, "|scale=x| tag is deprecated. Remove all references to it.");
                         }
                     } else {
-                        const float value = OVI_ReadScaleTag(&g_layout, i);
-                        context.sx = value * g_state.x_scale * font->scale;
-                        context.sy = value * g_state.y_scale * font->scale;
-                        context.Recompute(g_state.angle);
+                        const float value = OVI_ReadScaleTag(&layout, i);
+                        context.sx = value * draw_state.x_scale * font->scale;
+                        context.sy = value * draw_state.y_scale * font->scale;
+                        context.Recompute(draw_state.angle);
                     }
                 }
                 i = next;
                 continue;
             }
             literal = false;
-            ovFontGlyph* glyph = g_layout.glyph[i];
+            ovFontGlyph* glyph = layout.glyph[i];
             if (glyph) {
                 if (!utf8 && glyph->kerning && previous < static_cast<uint32_t>(font->glyph_count)) {
                     pen += glyph->kerning[previous];
@@ -206,22 +206,22 @@ float DrawLaidOutText(ovFont* font, float x, float y) {
         }
         line_y += line_height;
     }
-    return g_layout.widest;
+    return layout.widest;
 }
 
 void Measure(ovFont* font, float* out_width, float* out_height, const char* format, va_list arguments) {
     float width = 0.0f, height = 0.0f;
-    if (font && font->size >= 1 && FormatText(format, arguments) && g_format_buffer[0]) {
-        OVI_LayoutText(font, g_format_buffer, g_state.wrap_width / font->scale, false, &g_layout);
+    if (font && font->size >= 1 && FormatText(format, arguments) && format_buffer[0]) {
+        OVI_LayoutText(font, format_buffer, draw_state.wrap_width / font->scale, false, &layout);
         const float scale = font->scale;
-        width = scale * g_state.x_scale * g_layout.widest;
-        const float lines = static_cast<float>(g_layout.line_count);
+        width = scale * draw_state.x_scale * layout.widest;
+        const float lines = static_cast<float>(layout.line_count);
         const float tallest = static_cast<float>(font->size > font->line_height ? font->size : font->line_height);
         height = ((lines - 1.0f) * static_cast<float>(font->line_height) / scale + tallest / scale) * scale *
-                 g_state.y_scale;
+                 draw_state.y_scale;
     }
-    g_state.last_width = width;
-    g_state.last_height = height;
+    draw_state.last_width = width;
+    draw_state.last_height = height;
     if (out_width) *out_width = width;
     if (out_height) *out_height = height;
 }
@@ -229,23 +229,23 @@ void Measure(ovFont* font, float* out_width, float* out_height, const char* form
 }  // namespace
 
 namespace {
-ovTextState g_saved_state;
+ovTextState saved_state;
 }  // namespace
 
-void OVI_SaveTextState() { g_saved_state = g_state; }
-void OVI_RestoreTextState() { g_state = g_saved_state; }
+void OVI_SaveTextState() { saved_state = draw_state; }
+void OVI_RestoreTextState() { draw_state = saved_state; }
 
-void OV_CALL OV_SetTextAlignment(int32_t flags) { g_state.alignment = flags; }
+void OV_CALL OV_SetTextAlignment(int32_t flags) { draw_state.alignment = flags; }
 
 void OV_CALL OV_SetTextWrapWidth(const float* width) {
     if (!width) return;
-    g_state.wrap_width = *width < 0.1f ? 64000.0f : *width;
+    draw_state.wrap_width = *width < 0.1f ? 64000.0f : *width;
 }
 
 void OV_CALL OV_SetTextScale(const float* x_scale, const float* y_scale, const float* angle) {
-    if (x_scale) g_state.x_scale = *x_scale > 1e-6f ? *x_scale : 1e-6f;
-    if (y_scale) g_state.y_scale = *y_scale > 1e-6f ? *y_scale : 1e-6f;
-    if (angle) g_state.angle = *angle;
+    if (x_scale) draw_state.x_scale = *x_scale > 1e-6f ? *x_scale : 1e-6f;
+    if (y_scale) draw_state.y_scale = *y_scale > 1e-6f ? *y_scale : 1e-6f;
+    if (angle) draw_state.angle = *angle;
 }
 
 float OV_CALL OV_DrawText(ovFont* font, float x, float y, const char* format, ...) {
@@ -254,8 +254,8 @@ float OV_CALL OV_DrawText(ovFont* font, float x, float y, const char* format, ..
     va_start(arguments, format);
     const bool formatted = FormatText(format, arguments);
     va_end(arguments);
-    if (!formatted || !g_format_buffer[0]) return 0.0f;
-    OVI_LayoutText(font, g_format_buffer, g_state.wrap_width / (font->scale * g_state.x_scale), true, &g_layout);
+    if (!formatted || !format_buffer[0]) return 0.0f;
+    OVI_LayoutText(font, format_buffer, draw_state.wrap_width / (font->scale * draw_state.x_scale), true, &layout);
     return DrawLaidOutText(font, x, y);
 }
 
@@ -285,4 +285,4 @@ float OV_CALL OV_GetTextHeight(ovFont* font, const char* format, ...) {
 }
 
 // Resets the text state to its start values (tests).
-void OVI_ResetTextState() { g_state = ovTextState{}; }
+void OVI_ResetTextState() { draw_state = ovTextState{}; }

@@ -1,10 +1,10 @@
 // Line breaking for 8-bit and UTF-8 fonts with the inline tags, over a decoded copy of the text.
+#include "base/engine.h"
 #include "font/text_layout.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
 
 namespace {
 
@@ -321,7 +321,7 @@ void OVI_LayoutText(ovFont* font, const char* text, float wrap_width, bool drawi
             }
             if (kind == OV_TAG_IMAGE) width += ImageTagWidth(font, out, i);
             if (kind == OV_TAG_SCALE) {
-                if (!utf8 && ovCore.developer_mode) {
+                if (!utf8 && ovEngine.developer_mode) {
                     ov->ShowPopup(OV_LOG_WARNING, "|scale=x| tag is deprecated. Remove all references to it.");
                 }
                 const float value = OVI_ReadScaleTag(out, i);

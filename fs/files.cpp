@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/api_slots.h"
-#include "core/core.h"
-#include "core/subsystems.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
+#include "base/popups.h"
+#include "base/subsystem_hooks.h"
 #include "fs/fs.h"
 #include "fs/native.h"
-#include "platform/platform.h"
 #include "threads/threads.h"
 
 void OVI_FindFileSystemFolders();
@@ -20,8 +20,8 @@ namespace {
 
 constexpr int32_t kSuspiciousOpenCount = 16;
 
-std::vector<ovFileOpener*> g_openers;           // changed only at start-up and shutdown
-std::vector<ovFileHandle*> g_open_files;        // guarded by CORE_VARIABLE, in opening order
+std::vector<ovFileOpener*> openers;           // changed only at start-up and shutdown
+std::vector<ovFileHandle*> open_files;        // guarded by CORE_VARIABLE, in opening order
 
 // Names of recently closed handles by address, so that a second close can be reported by name
 // without reading the freed handle. Guarded by CORE_VARIABLE.
@@ -29,8 +29,8 @@ struct ovClosedHandle {
     const ovFileHandle* handle;
     char name[260];
 };
-ovClosedHandle g_recently_closed[16];
-int32_t g_next_closed = 0;
+ovClosedHandle recently_closed[16];
+int32_t next_closed = 0;
 
 // snprintf("%s") without the formatting machinery: every close records its name.
 void CopyCut(char* out, size_t size, const char* text) {
@@ -39,7 +39,7 @@ void CopyCut(char* out, size_t size, const char* text) {
     out[length] = '\0';
 }
 
-bool ReportsAllowed(const char* name) { return ovCore.core_ready && !OVI_IsLogFileName(name); }
+bool ReportsAllowed(const char* name) { return ovEngine.core_ready && !OVI_IsLogFileName(name); }
 
 // "r", "w" and "a" stand for their binary forms; null when the mode is not accepted.
 const char* NormaliseMode(const char* mode) {
@@ -53,7 +53,7 @@ const char* NormaliseMode(const char* mode) {
 ovFile* OpenThroughOpeners(const char* name, const char* mode) {
     int32_t prefix = OVI_PrefixLength(name);
     if (prefix >= 0 && prefix < 16) {
-        for (ovFileOpener* opener : g_openers) {
+        for (ovFileOpener* opener : openers) {
             if (ovFile* file = opener->Open(name, mode)) return file;
         }
         return nullptr;
@@ -63,7 +63,7 @@ ovFile* OpenThroughOpeners(const char* name, const char* mode) {
     for (const std::string& path : OVI_SearchPathSnapshot()) {
         int length = snprintf(joined, sizeof joined, "%s%s", path.c_str(), name);
         if (length < 0 || static_cast<size_t>(length) >= sizeof joined) continue;
-        for (ovFileOpener* opener : g_openers) {
+        for (ovFileOpener* opener : openers) {
             if (!opener->SupportsSearchPaths()) continue;
             if (ovFile* file = opener->Open(joined, mode)) return file;
         }
@@ -80,18 +80,18 @@ bool OVI_IsLogFileName(const char* name) { return name && strstr(name, "orvek-")
 
 void OVI_StartFileSystem() {
     OVI_FindFileSystemFolders();
-    if (!g_openers.empty()) return;
-    g_openers.push_back(OVI_CreatePakFileOpener());
-    g_openers.push_back(OVI_CreatePosixFileOpener());
-    if (ovFileOpener* http = OVI_CreateHttpFileOpener()) g_openers.push_back(http);
+    if (!openers.empty()) return;
+    openers.push_back(OVI_CreatePakFileOpener());
+    openers.push_back(OVI_CreatePosixFileOpener());
+    if (ovFileOpener* http = OVI_CreateHttpFileOpener()) openers.push_back(http);
 }
 
 void OVI_CloseFileSystem() {
-    for (ovFileOpener* opener : g_openers) opener->Shutdown();
-    for (ovFileOpener* opener : g_openers) {
+    for (ovFileOpener* opener : openers) opener->Shutdown();
+    for (ovFileOpener* opener : openers) {
         if (opener != OVI_PosixFileOpener()) delete opener;
     }
-    g_openers.clear();
+    openers.clear();
     OVI_ClearSearchPaths();
 }
 
@@ -109,8 +109,8 @@ ovFileHandle* OVI_RegisterFile(ovFile* file) {
     int32_t count;
     {
         ovScopedLock lock(OV_LOCK_CORE_VARIABLE);
-        g_open_files.push_back(handle);
-        count = static_cast<int32_t>(g_open_files.size());
+        open_files.push_back(handle);
+        count = static_cast<int32_t>(open_files.size());
     }
     if (count >= kSuspiciousOpenCount && ReportsAllowed(handle->name)) {
         const char* text = "OV_OpenFile: suspiciously many (%d) files opened without closing. Last file opened '%s'.";
@@ -123,13 +123,13 @@ ovFileHandle* OVI_RegisterFile(ovFile* file) {
 std::vector<std::string> OVI_OpenFileNames() {
     ovScopedLock lock(OV_LOCK_CORE_VARIABLE);
     std::vector<std::string> names;
-    for (const ovFileHandle* handle : g_open_files) names.push_back(handle->name ? handle->name : "");
+    for (const ovFileHandle* handle : open_files) names.push_back(handle->name ? handle->name : "");
     return names;
 }
 
 int32_t OVI_OpenFileCount() {
     ovScopedLock lock(OV_LOCK_CORE_VARIABLE);
-    return static_cast<int32_t>(g_open_files.size());
+    return static_cast<int32_t>(open_files.size());
 }
 
 ovFileHandle* OV_CALL OV_OpenFile(const char* name, const char* mode) {
@@ -164,12 +164,12 @@ void OV_CALL OV_CloseFile(ovFileHandle* handle) {
     char closed_name[260] = "";
     {
         ovScopedLock lock(OV_LOCK_CORE_VARIABLE);
-        for (size_t i = 0; i < g_open_files.size(); ++i) {
-            if (g_open_files[i] != handle) continue;
-            g_open_files.erase(g_open_files.begin() + static_cast<ptrdiff_t>(i));
+        for (size_t i = 0; i < open_files.size(); ++i) {
+            if (open_files[i] != handle) continue;
+            open_files.erase(open_files.begin() + static_cast<ptrdiff_t>(i));
             found = true;
-            ovClosedHandle& record = g_recently_closed[g_next_closed];
-            g_next_closed = (g_next_closed + 1) % 16;
+            ovClosedHandle& record = recently_closed[next_closed];
+            next_closed = (next_closed + 1) % 16;
             record.handle = handle;
             CopyCut(record.name, sizeof record.name, handle->name);
             break;
@@ -178,7 +178,7 @@ void OV_CALL OV_CloseFile(ovFileHandle* handle) {
             // An unknown handle may be freed memory: report it by the name it had when it was
             // closed, if it was closed recently, and never read it.
             snprintf(closed_name, sizeof closed_name, "%s", "unknown");
-            for (const ovClosedHandle& record : g_recently_closed) {
+            for (const ovClosedHandle& record : recently_closed) {
                 if (record.handle == handle) snprintf(closed_name, sizeof closed_name, "%s", record.name);
             }
         }

@@ -1,6 +1,6 @@
 // The virtual file system inside the engine: static paths and native folders, search paths, the
 // abstract file and opener, the opener list and the open-file registry. The API slots behind it are
-// declared in core/api_slots.h.
+// declared in base/api_slots.h.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +29,9 @@ constexpr size_t OV_MAX_NATIVE_PATH = 511;
 // Newly allocated (malloc) native path of a static path, or null: unknown prefix, no prefix, a
 // prefix whose folder is not known, a ".." component, or a result longer than OV_MAX_NATIVE_PATH.
 char* OVI_ConvertStaticPathToNativeOSPath(const char* static_path);
+// The native path of a static path ("res://data/a.bms") in a caller's buffer; false when it cannot
+// be converted or does not fit.
+bool OVI_NativePathOf(const char* path, char* out, size_t size);
 // Newly allocated static path of a native path inside one of the native folders, or null.
 char* OVI_ConvertNativeOSPathToStaticPath(const char* native_path);
 bool OVI_IsValidPrefix(const char* prefix);

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "fs/fs.h"
 #include "fs/native.h"
 #include "net/http.h"
@@ -16,14 +16,14 @@
 
 namespace {
 
-std::atomic<uint32_t> g_download_number{0};
+std::atomic<uint32_t> download_number{0};
 
 }  // namespace
 
 bool OVI_StoreInHttpCache(const char* cache_name, const ovDataBuffer* body, const char* open_failure_text) {
     char part_name[300];
     std::snprintf(part_name, sizeof part_name, "%s.%u-%u.part", cache_name, static_cast<unsigned>(sys::CurrentThreadId()),
-                  static_cast<unsigned>(g_download_number.fetch_add(1)));
+                  static_cast<unsigned>(download_number.fetch_add(1)));
     ovFile* file = OVI_PosixFileOpener()->Open(part_name, "wb");
     if (!file) {
         ov->LogLevel(OV_LOG_INFO, open_failure_text, cache_name);
@@ -49,7 +49,7 @@ namespace {
 class ovFileOpenerHTTP final : public ovFileOpener {
 public:
     ovFile* Open(const char* name, const char* mode) override {
-        if (!name || !mode || std::strcmp(mode, "rb") != 0 || !ov || !ovCore.core_ready) return nullptr;
+        if (!name || !mode || std::strcmp(mode, "rb") != 0 || !ov || !ovEngine.core_ready) return nullptr;
         if (std::strncmp(name, "http://", 7) != 0) return nullptr;
         ov->LogLevel(OV_LOG_INFO, "HTTP trying open '%s'..", name);
         char cache_name[300];

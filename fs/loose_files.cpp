@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "fs/fs.h"
 
 namespace {
@@ -71,7 +71,7 @@ public:
             // as too many open files or a refused write, is said once in the log.
             int reason = errno;
             bool reading = mode[0] == 'r' && !strchr(mode, '+');
-            if ((!reading || (reason != ENOENT && reason != ENOTDIR)) && ovCore.core_ready && !OVI_IsLogFileName(name)) {
+            if ((!reading || (reason != ENOENT && reason != ENOTDIR)) && ovEngine.core_ready && !OVI_IsLogFileName(name)) {
                 ov->LogLevel(OV_LOG_WARNING, "OV_OpenFile: '%s' (mode '%s') not opened: %s (%d files open through the engine).",
                              name, mode, strerror(reason), OVI_OpenFileCount());
             }
@@ -86,12 +86,12 @@ public:
     bool SupportsSearchPaths() override { return true; }
 };
 
-ovFileOpenerPosix g_posix_opener;
+ovFileOpenerPosix posix_opener;
 
 }  // namespace
 
-ovFileOpener* OVI_CreatePosixFileOpener() { return &g_posix_opener; }
-ovFileOpener* OVI_PosixFileOpener() { return &g_posix_opener; }
+ovFileOpener* OVI_CreatePosixFileOpener() { return &posix_opener; }
+ovFileOpener* OVI_PosixFileOpener() { return &posix_opener; }
 
 // Opens a native file for reading as a loose file named by its static name, for the package entries'
 // inner files. Null when it cannot be opened.

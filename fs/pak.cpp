@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "fs/fs.h"
 #include "fs/native.h"
 #include "fs/pak_format.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "fs/fs.h"
 #include "fs/native.h"
 #include "threads/threads.h"
@@ -29,8 +29,8 @@ const ovPrefix kPrefixes[] = {
 
 const char* const kFolderPrefixes[OV_NATIVE_FOLDER_COUNT] = {"user", "res", "docs", "logs", "cache", "ugc"};
 
-std::string g_folders[OV_NATIVE_FOLDER_COUNT];
-ovPlatformFolders g_platform;
+std::string native_folders[OV_NATIVE_FOLDER_COUNT];
+ovPlatformFolders platform_folders;
 
 const ovPrefix* FindPrefix(const char* name, size_t length) {
     for (const ovPrefix& prefix : kPrefixes) {
@@ -130,7 +130,7 @@ char* OVI_ConvertStaticPathToNativeOSPath(const char* static_path) {
     const char* rest = static_path + length + 3;
     // A folder that is not known (ugc:// before it is set, a platform folder that was not found)
     // must not turn into "/" + rest at the root of the file system; neither may ".." leave the folder.
-    const std::string& folder = prefix->folder >= 0 ? g_folders[prefix->folder] : std::string(prefix->literal);
+    const std::string& folder = prefix->folder >= 0 ? native_folders[prefix->folder] : std::string(prefix->literal);
     if (folder.empty() || HasParentStep(rest)) return nullptr;
     std::string native = folder + "/" + rest;
     if (native.size() > OV_MAX_NATIVE_PATH) return nullptr;
@@ -140,7 +140,7 @@ char* OVI_ConvertStaticPathToNativeOSPath(const char* static_path) {
 char* OVI_ConvertNativeOSPathToStaticPath(const char* native_path) {
     if (!native_path) return nullptr;
     for (int32_t i = 0; i < OV_NATIVE_FOLDER_COUNT; ++i) {
-        const std::string& folder = g_folders[i];
+        const std::string& folder = native_folders[i];
         if (folder.empty() || strncmp(native_path, folder.c_str(), folder.size()) != 0) continue;
         // The folder must end at a separator: "/games/x2/a" is not inside "/games/x".
         const char* rest = native_path + folder.size();
@@ -154,7 +154,7 @@ char* OVI_ConvertNativeOSPathToStaticPath(const char* native_path) {
 }
 
 const char* OVI_NativeFolder(int32_t folder) {
-    return folder >= 0 && folder < OV_NATIVE_FOLDER_COUNT ? g_folders[folder].c_str() : "";
+    return folder >= 0 && folder < OV_NATIVE_FOLDER_COUNT ? native_folders[folder].c_str() : "";
 }
 
 void OVI_SetNativeFolder(int32_t folder, const char* native_path) {
@@ -164,7 +164,7 @@ void OVI_SetNativeFolder(int32_t folder, const char* native_path) {
         if (c == '\\') c = '/';
     }
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    g_folders[folder] = Cut(path);
+    native_folders[folder] = Cut(path);
 }
 
 bool OVI_CreateNativeDirectories(const char* native_path) {
@@ -182,26 +182,37 @@ bool OVI_CreateNativeDirectories(const char* native_path) {
 }
 
 // Finds the platform folders once.
-void OVI_FindFileSystemFolders() { OVI_FindPlatformFolders(&g_platform); }
+void OVI_FindFileSystemFolders() { OVI_FindPlatformFolders(&platform_folders); }
 
 void OVI_SetUpUserFolders(bool with_cache_folder) {
-    const char* developer = ovCore.developer_folder[0] ? ovCore.developer_folder : "Vostel";
-    const char* program = ovCore.program_folder[0] ? ovCore.program_folder : "unknown";
+    const char* developer = ovEngine.developer_folder[0] ? ovEngine.developer_folder : "Vostel";
+    const char* program = ovEngine.program_folder[0] ? ovEngine.program_folder : "unknown";
     // Without application data there is no user folder (and no logs or cache under it): the prefixes
     // then refuse to convert instead of pointing at the root of the file system.
     std::string user;
-    if (!g_platform.app_data.empty()) user = Cut(g_platform.app_data + "/" + developer + "/" + program);
-    g_folders[OV_FOLDER_USER] = user;
-    g_folders[OV_FOLDER_RES] = Cut(g_platform.executable);
-    g_folders[OV_FOLDER_LOGS] = user.empty() ? std::string() : Cut(user + "/logs");
-    g_folders[OV_FOLDER_DOCS] = !g_platform.documents.empty() ? Cut(g_platform.documents)
+    if (!platform_folders.app_data.empty()) user = Cut(platform_folders.app_data + "/" + developer + "/" + program);
+    native_folders[OV_FOLDER_USER] = user;
+    native_folders[OV_FOLDER_RES] = Cut(platform_folders.executable);
+    native_folders[OV_FOLDER_LOGS] = user.empty() ? std::string() : Cut(user + "/logs");
+    native_folders[OV_FOLDER_DOCS] = !platform_folders.documents.empty() ? Cut(platform_folders.documents)
                                 : user.empty()                ? std::string()
                                                               : Cut(user + "/documents");
-    g_folders[OV_FOLDER_CACHE] = user.empty() ? std::string() : Cut(user + "/cache");
+    native_folders[OV_FOLDER_CACHE] = user.empty() ? std::string() : Cut(user + "/cache");
     if (!with_cache_folder || user.empty()) return;
 
-    OVI_NativeMakeDirectory((g_platform.app_data + "/" + developer).c_str());
+    OVI_NativeMakeDirectory((platform_folders.app_data + "/" + developer).c_str());
     OVI_NativeMakeDirectory(user.c_str());
     if (ov) ov->LogLevel(OV_LOG_SYSTEM, "Creating Directory: '%s'...", "cache://");
-    OVI_CreateNativeDirectories(g_folders[OV_FOLDER_CACHE].c_str());
+    OVI_CreateNativeDirectories(native_folders[OV_FOLDER_CACHE].c_str());
+}
+
+bool OVI_NativePathOf(const char* path, char* out, size_t size) {
+    if (!path || !out || size == 0) return false;
+    char* native = OVI_ConvertStaticPathToNativeOSPath(path);
+    if (!native) return false;
+    const size_t length = std::strlen(native);
+    const bool fits = length < size;
+    if (fits) std::memcpy(out, native, length + 1);
+    free(native);
+    return fits;
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "fs/fs.h"
 #include "fs/native.h"
 #include "threads/threads.h"
@@ -20,10 +20,10 @@ constexpr size_t kResultLength = 260;
 
 // Heap texts so that a pointer handed out by GetSearchPath stays put while the list changes
 // around it. Guarded by GET_PATH: loader threads read the list while the main thread edits it.
-std::vector<char*> g_search_paths;
-ovManifestLoader g_manifest_loader = nullptr;
-char g_results[kResultRingSize][kResultLength];
-int32_t g_next_result = 0;
+std::vector<char*> search_paths;
+ovManifestLoader manifest_loader = nullptr;
+char results[kResultRingSize][kResultLength];
+int32_t next_result = 0;
 
 bool HasSearchablePrefix(const char* path) {
     return strncmp(path, "res://", 6) == 0 || strncmp(path, "ugc://", 6) == 0 || strncmp(path, "docs://", 7) == 0;
@@ -43,7 +43,7 @@ bool NormaliseSearchPath(const char* path, std::string* out) {
 
 // "docs://mods/sky/" gives "docs://manifest-mods-sky.xml"; "res://" has no manifest.
 void LoadManifestOf(const std::string& path) {
-    if (path == "res://" || !g_manifest_loader) return;
+    if (path == "res://" || !manifest_loader) return;
     std::string base = path.substr(0, path.size() - 1) + ".xml";
     size_t separator = base.find("://");
     std::string rest = base.substr(separator + 3);
@@ -51,16 +51,16 @@ void LoadManifestOf(const std::string& path) {
         if (c == '/') c = '-';
     }
     std::string manifest = base.substr(0, separator) + "://manifest-" + rest;
-    g_manifest_loader(manifest.c_str());
+    manifest_loader(manifest.c_str());
 }
 
 }  // namespace
 
-void OVI_SetManifestLoader(ovManifestLoader loader) { g_manifest_loader = loader; }
+void OVI_SetManifestLoader(ovManifestLoader loader) { manifest_loader = loader; }
 
 std::vector<std::string> OVI_SearchPathSnapshot() {
     ovScopedLock lock(OV_LOCK_GET_PATH);
-    return std::vector<std::string>(g_search_paths.begin(), g_search_paths.end());
+    return std::vector<std::string>(search_paths.begin(), search_paths.end());
 }
 
 void OVI_ReportNotFound(const char* name, const char* tried) {
@@ -77,8 +77,8 @@ void OVI_ReportNotFound(const char* name, const char* tried) {
 
 void OVI_ClearSearchPaths() {
     ovScopedLock lock(OV_LOCK_GET_PATH);
-    for (char* path : g_search_paths) free(path);
-    g_search_paths.clear();
+    for (char* path : search_paths) free(path);
+    search_paths.clear();
 }
 
 void OV_CALL OV_AddSearchPath(const char* path, bool in_front) {
@@ -98,24 +98,24 @@ void OV_CALL OV_AddSearchPath(const char* path, bool in_front) {
     if (!copy) return;
     {
         ovScopedLock lock(OV_LOCK_GET_PATH);
-        for (size_t i = 0; i < g_search_paths.size(); ++i) {
-            if (normalised == g_search_paths[i]) {
-                ov->LogLevel(OV_LOG_WARNING, "Duplicate search path, removing the old one: '%s'", g_search_paths[i]);
-                free(g_search_paths[i]);
-                g_search_paths.erase(g_search_paths.begin() + static_cast<ptrdiff_t>(i));
+        for (size_t i = 0; i < search_paths.size(); ++i) {
+            if (normalised == search_paths[i]) {
+                ov->LogLevel(OV_LOG_WARNING, "Duplicate search path, removing the old one: '%s'", search_paths[i]);
+                free(search_paths[i]);
+                search_paths.erase(search_paths.begin() + static_cast<ptrdiff_t>(i));
                 break;
             }
         }
         ov->Log("Adding search path '%s'.", normalised.c_str());
-        int32_t count = static_cast<int32_t>(g_search_paths.size());
+        int32_t count = static_cast<int32_t>(search_paths.size());
         if (count > 128) ov->ShowPopup(OV_LOG_WARNING, "%d search paths registered. Seems very high!", count);
         if (in_front) {
-            g_search_paths.insert(g_search_paths.begin(), copy);
+            search_paths.insert(search_paths.begin(), copy);
         } else {
-            g_search_paths.push_back(copy);
+            search_paths.push_back(copy);
         }
-        for (size_t i = 0; i < g_search_paths.size(); ++i) {
-            ov->Log("Search path priority #%d: '%s'.", static_cast<int>(i + 1), g_search_paths[i]);
+        for (size_t i = 0; i < search_paths.size(); ++i) {
+            ov->Log("Search path priority #%d: '%s'.", static_cast<int>(i + 1), search_paths[i]);
         }
     }
     LoadManifestOf(normalised);
@@ -126,10 +126,10 @@ void OV_CALL OV_RemoveSearchPath(const char* path) {
     std::string normalised;
     if (!NormaliseSearchPath(path, &normalised)) return;
     ovScopedLock lock(OV_LOCK_GET_PATH);
-    for (size_t i = 0; i < g_search_paths.size(); ++i) {
-        if (normalised != g_search_paths[i]) continue;
-        free(g_search_paths[i]);
-        g_search_paths.erase(g_search_paths.begin() + static_cast<ptrdiff_t>(i));
+    for (size_t i = 0; i < search_paths.size(); ++i) {
+        if (normalised != search_paths[i]) continue;
+        free(search_paths[i]);
+        search_paths.erase(search_paths.begin() + static_cast<ptrdiff_t>(i));
         ov->Log("Removing search path #%d: '%s'", static_cast<int>(i), path);
         return;
     }
@@ -137,21 +137,21 @@ void OV_CALL OV_RemoveSearchPath(const char* path) {
 
 const char* OV_CALL OV_GetSearchPath(int32_t index) {
     ovScopedLock lock(OV_LOCK_GET_PATH);
-    if (index < 0 || static_cast<size_t>(index) >= g_search_paths.size()) return nullptr;
-    return g_search_paths[static_cast<size_t>(index)];
+    if (index < 0 || static_cast<size_t>(index) >= search_paths.size()) return nullptr;
+    return search_paths[static_cast<size_t>(index)];
 }
 
 int32_t OV_CALL OV_GetSearchPathCount(void) {
     ovScopedLock lock(OV_LOCK_GET_PATH);
-    return static_cast<int32_t>(g_search_paths.size());
+    return static_cast<int32_t>(search_paths.size());
 }
 
 const char* OVI_LocateInSearchPaths(const char* name, bool existing_only) {
     if (!name) return nullptr;
     ovScopedLock lock(OV_LOCK_GET_PATH);
-    char* result = g_results[g_next_result];
-    g_next_result = (g_next_result + 1) % kResultRingSize;
-    for (const char* path : g_search_paths) {
+    char* result = results[next_result];
+    next_result = (next_result + 1) % kResultRingSize;
+    for (const char* path : search_paths) {
         int length = snprintf(result, kResultLength, "%s%s", path, name);
         if (length < 0 || static_cast<size_t>(length) >= kResultLength) continue;
         if (ovFile* file = OVI_OpenFileObject(result, "rb")) {

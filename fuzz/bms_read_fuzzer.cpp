@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
-#include "resources/bitmap_sequence.h"
 #include "image/image_loader.h"
+#include "resources/bitmap_sequence.h"
 #include "tests/support/silent_engine.h"
 #include "threads/threads.h"
 

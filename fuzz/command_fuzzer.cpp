@@ -6,10 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "core/system_info.h"
 #include "platform/host/desktop_host.h"
+#include "render/view.h"
 #include "tests/support/silent_engine.h"
 
 namespace {
@@ -34,7 +35,7 @@ void OV_CALL IgnoreConsoleCommand(const char*, const char*) {}
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (silent_engine::StartSilentEngine()) {
         OVI_FillSystemInfo();
-        ovCore.developer_mode = true;  // the test commands too
+        ovEngine.developer_mode = true;  // the test commands too
         ov->PostEvent = IgnoreEvent;   // nothing piles up between runs
         ov->AddConsoleCommand = IgnoreConsoleCommand;
     }
@@ -58,6 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         volatile size_t length = strlen(result);
         (void)length;
     }
-    ovCore.overlay_zoom = 1.0f;
+    ovView.overlay_zoom = 1.0f;
     return 0;
 }

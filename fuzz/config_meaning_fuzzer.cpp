@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/api_slots.h"
+#include "base/subsystem_hooks.h"
 #include "config/config.h"
-#include "core/api_slots.h"
-#include "core/subsystems.h"
 #include "data/data_manager.h"
 #include "memory_files_fuzz_support.h"
 #include "platform/platform.h"

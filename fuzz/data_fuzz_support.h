@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 
 namespace data_fuzz {
 
@@ -47,8 +47,8 @@ inline void SetUp() {
     static bool done = false;
     if (done) return;
     done = true;
-    OVI_BuildEngineAPI(&ovCore.api, true);
-    ov = &ovCore.api;
+    OVI_BuildEngineAPI(&ovEngine.api, true);
+    ov = &ovEngine.api;
     ov->Log = QuietLog;
     ov->LogLevel = QuietLogLevel;
     ov->ShowPopup = QuietPopup;

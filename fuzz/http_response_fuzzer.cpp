@@ -7,7 +7,7 @@
 #include <string>
 
 #include "../tests/support/silent_engine.h"
-#include "core/api_slots.h"
+#include "base/api_slots.h"
 #include "net/http.h"
 
 namespace {

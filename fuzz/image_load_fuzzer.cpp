@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "image/image_loader.h"
 #include "tests/support/silent_engine.h"
 #include "threads/threads.h"

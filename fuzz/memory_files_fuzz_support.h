@@ -7,7 +7,8 @@
 #include <map>
 #include <string>
 
-#include "core/core.h"
+#include "base/engine.h"
+
 
 namespace memory_files {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "font/font.h"
 #include "font/text_layout.h"
 #include "image/image_loader.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/api_slots.h"
+#include "base/api_slots.h"
+#include "base/subsystem_hooks.h"
 #include "core/core.h"
-#include "core/subsystems.h"
 #include "fs/fs.h"
 #include "fs/pak_format.h"
 #include "threads/threads.h"

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/api_slots.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "font/font.h"
 #include "font/text_layout.h"
 #include "tests/support/silent_engine.h"

@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
-#include "resources/bitmap_services.h"
-#include "resources/bitmap_flags.h"
+#include "base/engine.h"
+#include "fs/fs.h"
+#include "image/bitmap_flags.h"
 
 namespace {
 
-uint64_t g_pixel_limit = kImagePixelLimit;
+uint64_t pixel_limit = kImagePixelLimit;
 
 // The text after the last "." that follows the last "/", or "" when there is none.
 const char* Extension(const char* file) {
@@ -39,24 +39,24 @@ bool EndsWith(const char* text, const char* ending, bool ignore_case) {
 
 }  // namespace
 
-void OVI_SetImagePixelLimit(uint64_t pixels) { g_pixel_limit = pixels < kImagePixelLimit ? pixels : kImagePixelLimit; }
+void OVI_SetImagePixelLimit(uint64_t pixels) { pixel_limit = pixels < kImagePixelLimit ? pixels : kImagePixelLimit; }
 
-uint64_t OVI_ImagePixelLimit() { return g_pixel_limit; }
+uint64_t OVI_ImagePixelLimit() { return pixel_limit; }
 
 bool OVI_ImageSizeAllowedFor(const char* name, int64_t width, int64_t height) {
     if (width >= 0 && height >= 0 && width <= 65535 && height <= 65535 &&
-        static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= g_pixel_limit) {
+        static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= pixel_limit) {
         return true;
     }
     ov->LogLevel(OV_LOG_WARNING, "Image '%s' declares %lldx%lld pixels, more than the limit of %llu pixels (%llu MiB); not loaded.",
                  name ? name : "NULL", static_cast<long long>(width), static_cast<long long>(height),
-                 static_cast<unsigned long long>(g_pixel_limit), static_cast<unsigned long long>(g_pixel_limit * 4 >> 20));
+                 static_cast<unsigned long long>(pixel_limit), static_cast<unsigned long long>(pixel_limit * 4 >> 20));
     return false;
 }
 
 bool OVI_ImageSizeAllowed(int32_t width, int32_t height) {
     if (width < 0 || height < 0) return false;
-    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= g_pixel_limit;
+    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= pixel_limit;
 }
 
 ImageLoaderImp::~ImageLoaderImp() = default;

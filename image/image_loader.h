@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "resources/bitmap.h"
+#include "image/bitmap.h"
 
 class ImageLoaderImp {
 public:

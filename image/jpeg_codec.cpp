@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
+#include "image/bitmap_flags.h"
 #include "image/image_loader.h"
-#include "resources/bitmap_flags.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
+#include "image/bitmap_flags.h"
 #include "image/image_loader.h"
 #include "image/png_plain_decoder.h"
-#include "resources/bitmap_flags.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <utility>
 
+#include "image/bitmap_flags.h"
 #include "image/image_loader.h"
-#include "resources/bitmap_flags.h"
 
 namespace {
 

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "core/api_slots.h"
-#include "core/core.h"
-#include "core/subsystems.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
+#include "base/subsystem_hooks.h"
 #include "input/controls.h"
+#include "input/input_imp.h"
 #include "input/outside_hooks.h"
+#include "log/log.h"
 #include "threads/threads.h"
 
 namespace {
@@ -19,22 +21,22 @@ struct ovQueuedEvent {
     bool engine_owned;  // the texts in its words were allocated by the engine for the queue
 };
 
-std::vector<ovQueuedEvent> g_pending;   // guarded by RESOURCE_QUEUE
-std::vector<ovQueuedEvent> g_dispatch;  // main thread only
+std::vector<ovQueuedEvent> pending_queue;   // guarded by RESOURCE_QUEUE
+std::vector<ovQueuedEvent> dispatch_queue;  // main thread only
 
 constexpr int32_t kConsoleCommandEvent = 7;
 
 void Queue(const ovEvent* event, bool engine_owned) {
     if (!event) return;
     OVI_Lock(OV_LOCK_RESOURCE_QUEUE);
-    g_pending.push_back({*event, engine_owned});
+    pending_queue.push_back({*event, engine_owned});
     OVI_Unlock(OV_LOCK_RESOURCE_QUEUE);
 }
 
 void FreeWord(ovEventWord word) { free(reinterpret_cast<void*>(word)); }
 
 bool IsConsoleToggle(const ovEvent* event) {
-    int32_t key_byte = ovCore.console_toggle_key & 0xFF;
+    int32_t key_byte = ovLog.console_toggle_key & 0xFF;
     if (event->word[0] == OV_EVENT_CHAR) return (event->word[1] & 0xFF) == key_byte;
     // Key codes compare with the byte read as a signed character.
     if (event->word[0] == OV_EVENT_KEY_DOWN) return event->word[1] == static_cast<signed char>(key_byte);
@@ -106,7 +108,7 @@ void OVI_QueueEvent(const ovEvent* event) { Queue(event, false); }
 void OVI_QueueEngineEvent(const ovEvent* event) { Queue(event, true); }
 
 void OVI_PostWindowEvent(ovEvent* event) {
-    if (ovCore.event_queuing) {
+    if (ovInput.event_queuing) {
         Queue(event, false);
     } else {
         OVI_ProcessEvent(event);
@@ -116,9 +118,9 @@ void OVI_PostWindowEvent(ovEvent* event) {
 ovEventWord OVI_ProcessEvent(ovEvent* event) {
     if (!event) return 0;
     if (IsConsoleToggle(event)) {
-        if (ovCore.console) {
+        if (ovLog.console) {
             bool open = OVI_ToggleConsole();
-            if (ovCore.program) ovCore.program->parameters.console_open = open ? 1 : 0;
+            if (ovEngine.program) ovEngine.program->parameters.console_open = open ? 1 : 0;
         } else {
             OVI_CloseConsole();
         }
@@ -143,8 +145,8 @@ ovEventWord OVI_ProcessEvent(ovEvent* event) {
         default:
             break;
     }
-    ovProgramDescriptor* program = ovCore.program;
-    if (!program || !program->event || !ovCore.core_ready) return 0;
+    ovProgramDescriptor* program = ovEngine.program;
+    if (!program || !program->event || !ovEngine.core_ready) return 0;
     return program->event(event->word[0], event->word[1], event->word[2], event->word[3], event->word[4],
                           event->word[5], event->word[6], event->word[7]);
 }
@@ -203,28 +205,28 @@ void OVI_FreeEventTexts(ovEvent* event) {
 
 void OVI_DispatchQueuedEvents() {
     OVI_Lock(OV_LOCK_RESOURCE_QUEUE);
-    g_dispatch.swap(g_pending);
-    g_pending.clear();
+    dispatch_queue.swap(pending_queue);
+    pending_queue.clear();
     OVI_Unlock(OV_LOCK_RESOURCE_QUEUE);
-    for (ovQueuedEvent& queued : g_dispatch) {
+    for (ovQueuedEvent& queued : dispatch_queue) {
         OVI_ProcessEvent(&queued.event);
         if (queued.engine_owned) OVI_FreeEventTexts(&queued.event);
     }
-    g_dispatch.clear();
+    dispatch_queue.clear();
 }
 
 int32_t OVI_PendingEventCount() {
     OVI_Lock(OV_LOCK_RESOURCE_QUEUE);
-    auto count = static_cast<int32_t>(g_pending.size());
+    auto count = static_cast<int32_t>(pending_queue.size());
     OVI_Unlock(OV_LOCK_RESOURCE_QUEUE);
     return count;
 }
 
 void OVI_ClearEventQueues() {
     OVI_Lock(OV_LOCK_RESOURCE_QUEUE);
-    for (ovQueuedEvent& queued : g_pending) {
+    for (ovQueuedEvent& queued : pending_queue) {
         if (queued.engine_owned) OVI_FreeEventTexts(&queued.event);
     }
-    g_pending.clear();
+    pending_queue.clear();
     OVI_Unlock(OV_LOCK_RESOURCE_QUEUE);
 }

@@ -20,3 +20,12 @@ public:
     // String commands the engine does not know itself; null when not handled.
     virtual const char* OV_METHOD HandleCommand(const char* command, const char* argument) = 0;
 };
+
+// The input implementations in use, polled in order, and whether events are queued for the frame.
+struct ovInputState {
+    InputImp* implementations[8];
+    int32_t count;
+    bool event_queuing;
+};
+
+extern ovInputState ovInput;

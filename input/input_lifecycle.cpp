@@ -3,21 +3,23 @@
 
 #include <string>
 
+#include "base/engine.h"
+#include "base/subsystem_hooks.h"
 #include "config/config.h"
-#include "core/core.h"
-#include "core/subsystems.h"
 #include "input/events.h"
 #include "input/input_imp.h"
 #include "input/xinput_imp.h"
 #include "render/renderer.h"
+
+ovInputState ovInput;
 
 namespace {
 constexpr int32_t kMaxInputs = 8;
 constexpr int32_t kLastKeyboardCode = 254;
 
 bool IsListed(InputImp* input) {
-    for (int32_t i = 0; i < ovCore.input_count; ++i) {
-        if (ovCore.inputs[i] == input) return true;
+    for (int32_t i = 0; i < ovInput.count; ++i) {
+        if (ovInput.implementations[i] == input) return true;
     }
     return false;
 }
@@ -44,36 +46,36 @@ void OVI_StartInput() {
     static InputImpXInput xinput(OVI_SystemPadSource());
     if (!xinput.IsAvailable()) {
         ov->LogLevel(OV_LOG_WARNING, "XInput is not supported on this system.");
-    } else if (!IsListed(&xinput) && ovCore.input_count < kMaxInputs) {
-        ovCore.inputs[ovCore.input_count++] = &xinput;
+    } else if (!IsListed(&xinput) && ovInput.count < kMaxInputs) {
+        ovInput.implementations[ovInput.count++] = &xinput;
     }
     LogIgnoredInputLibraries(ovConfig.input_library);
-    for (int32_t i = 0; i < ovCore.input_count; ++i) ovCore.inputs[i]->Initialize(&ovCore.context);
+    for (int32_t i = 0; i < ovInput.count; ++i) ovInput.implementations[i]->Initialize(&ovEngine.context);
 }
 
 void OVI_PollInput() {
-    for (int32_t i = 0; i < ovCore.input_count; ++i) ovCore.inputs[i]->Update();
+    for (int32_t i = 0; i < ovInput.count; ++i) ovInput.implementations[i]->Update();
 }
 
 void OVI_EndInputFrame() {
-    for (int32_t i = 0; i < ovCore.input_count; ++i) ovCore.inputs[i]->EndFrame();
+    for (int32_t i = 0; i < ovInput.count; ++i) ovInput.implementations[i]->EndFrame();
 }
 
 void OVI_ShutdownInput() {
-    for (int32_t i = 0; i < ovCore.input_count; ++i) ovCore.inputs[i]->Shutdown();
-    ovCore.input_count = 0;
+    for (int32_t i = 0; i < ovInput.count; ++i) ovInput.implementations[i]->Shutdown();
+    ovInput.count = 0;
 }
 
 void OVI_SetApplicationActive(bool active) {
-    if (active == ovCore.application_active) return;
-    ovCore.application_active = active;
-    if (!ovCore.quit_requested.load()) {
+    if (active == ovEngine.application_active) return;
+    ovEngine.application_active = active;
+    if (!ovEngine.quit_requested.load()) {
         ovEvent event;
         ov->InitEvent(&event, OV_EVENT_ACTIVATION);
         event.word[1] = active ? 0 : 1;
         OVI_PostWindowEvent(&event);
     }
-    if (ovCore.renderer_ready && ovCore.renderer) ovCore.renderer->SetActive(active);
-    for (int32_t i = 0; i < ovCore.input_count; ++i) ovCore.inputs[i]->SetActive(active);
+    if (ovRender.ready && ovRender.implementation) ovRender.implementation->SetActive(active);
+    for (int32_t i = 0; i < ovInput.count; ++i) ovInput.implementations[i]->SetActive(active);
     for (int32_t code = 0; code <= kLastKeyboardCode; ++code) ov->SetKeyState(code, 0);
 }

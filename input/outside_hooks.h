@@ -1,5 +1,5 @@
 // What event processing needs from subsystems built elsewhere: the developer console
-// (log/console.cpp) and the list of render-target bitmaps (resources/bitmap_subsystem.cpp).
+// (console/console.cpp) and the list of render-target bitmaps (resources/bitmap_subsystem.cpp).
 #pragma once
 
 #include <cstdint>

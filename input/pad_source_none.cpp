@@ -3,7 +3,7 @@
 
 namespace {
 
-class ovNoPadSource : public ovPadSource {
+class ovPadSourceNone : public ovPadSource {
 public:
     bool GetState(int32_t, ovPadState*) override { return false; }
     void SetVibration(int32_t, uint16_t, uint16_t) override {}
@@ -13,6 +13,6 @@ public:
 }  // namespace
 
 ovPadSource* OVI_SystemPadSource() {
-    static ovNoPadSource source;
+    static ovPadSourceNone source;
     return &source;
 }

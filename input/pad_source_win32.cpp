@@ -6,7 +6,7 @@
 
 namespace {
 
-class ovXInputPadSource : public ovPadSource {
+class ovPadSourceXInput : public ovPadSource {
 public:
     bool GetState(int32_t pad, ovPadState* state) override {
         XINPUT_STATE reading = {};
@@ -31,6 +31,6 @@ public:
 }  // namespace
 
 ovPadSource* OVI_SystemPadSource() {
-    static ovXInputPadSource source;
+    static ovPadSourceXInput source;
     return &source;
 }

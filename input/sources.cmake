@@ -1,9 +1,8 @@
-# Control codes, key names, the event queue and the input implementations (XInput game pads).
+# Control codes, the event queue and the input implementations (XInput game pads).
 target_sources(orvek_engine PRIVATE
   ${PROJECT_SOURCE_DIR}/input/controls.cpp
   ${PROJECT_SOURCE_DIR}/input/events.cpp
   ${PROJECT_SOURCE_DIR}/input/input_lifecycle.cpp
-  ${PROJECT_SOURCE_DIR}/input/key_names.cpp
   ${PROJECT_SOURCE_DIR}/input/xinput_imp.cpp
 )
 if(ORVEK_WIN32)

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "input/controls.h"
 #include "input/events.h"
 

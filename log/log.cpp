@@ -13,15 +13,17 @@
 #include <utility>
 #include <vector>
 
-#include "core/api_slots.h"
-#include "core/automation.h"
-#include "core/core.h"
-#include "core/subsystems.h"
+#include "base/api_slots.h"
+#include "base/automation.h"
+#include "base/engine.h"
+#include "base/popups.h"
+#include "base/subsystem_hooks.h"
 #include "fs/fs.h"
-#include "log/console.h"
-#include "platform/platform.h"
+#include "log/console_state.h"
 #include "system/system.h"
 #include "threads/threads.h"
+
+ovLogSettings ovLog;
 
 namespace {
 
@@ -50,24 +52,24 @@ struct ovLogState {
     sys::CriticalSection* file_lock = nullptr;
 };
 
-ovLogState g_log;
-std::unordered_set<std::string> g_raised_popups;                 // guarded by PRINT
-std::vector<std::pair<int32_t, std::string>> g_popup_queue;       // guarded by PRINT
+ovLogState log_state;
+std::unordered_set<std::string> raised_popups;                 // guarded by PRINT
+std::vector<std::pair<int32_t, std::string>> popup_queue;       // guarded by PRINT
 
 int32_t NormaliseLevel(int32_t level) { return level < 0 || level > 7 ? OV_LOG_ERROR : level; }
 
 // The newest lines, kept whether the log is on or off, for crash reports. Written without a lock:
 // a crash report reads them while any thread may hold the log's mutex.
 constexpr uint32_t kRecentLines = 32;
-char g_recent[kRecentLines][240];
-std::atomic<uint32_t> g_recent_count{0};
+char recent[kRecentLines][240];
+std::atomic<uint32_t> recent_count{0};
 
 void RememberRecent(int32_t level, const char* text) {
-    uint32_t slot = g_recent_count.fetch_add(1) % kRecentLines;
+    uint32_t slot = recent_count.fetch_add(1) % kRecentLines;
     if (level >= 1 && level <= 3) {
-        snprintf(g_recent[slot], sizeof g_recent[slot], "[%s] %s", kLevelNames[level], text);
+        snprintf(recent[slot], sizeof recent[slot], "[%s] %s", kLevelNames[level], text);
     } else {
-        snprintf(g_recent[slot], sizeof g_recent[slot], "%s", text);
+        snprintf(recent[slot], sizeof recent[slot], "%s", text);
     }
 }
 
@@ -75,7 +77,7 @@ void RememberRecent(int32_t level, const char* text) {
 bool AlwaysEchoed(int32_t level) { return level == OV_LOG_WARNING || level == OV_LOG_ERROR; }
 bool AutomationEcho(int32_t level) { return AlwaysEchoed(level) && OVI_Automation().enabled; }
 
-int32_t MinimumLevel() { return g_log.started ? g_log.minimum_level : ovCore.log_verbose_level; }
+int32_t MinimumLevel() { return log_state.started ? log_state.minimum_level : ovLog.verbose_level; }
 
 // Formats into the buffer; returns the length, or -1 when the text had to be cut.
 int FormatMessage(char* buffer, const char* format, va_list arguments) {
@@ -88,7 +90,7 @@ int FormatMessage(char* buffer, const char* format, va_list arguments) {
     return static_cast<size_t>(length) >= kFormatBuffer ? -1 : length;
 }
 
-bool ProgramRunning() { return ovCore.program_initialised && !ovCore.quit_requested.load(); }
+bool ProgramRunning() { return ovEngine.program_initialised && !ovEngine.quit_requested.load(); }
 
 ovDateTime Now() {
     ovDateTime now{};
@@ -131,14 +133,14 @@ void Echo(const std::string& line) {
 }
 
 void AppendToFile(const std::string& line) {
-    sys::EnterCriticalSection(g_log.file_lock);
-    ovFile* file = OVI_OpenFileObject(g_log.file_name, "a");
+    sys::EnterCriticalSection(log_state.file_lock);
+    ovFile* file = OVI_OpenFileObject(log_state.file_name, "a");
     if (file) {  // otherwise this line only is missing from the file; the entry is in the history
         file->Write(line.data(), static_cast<int32_t>(line.size()));
         file->Flush();
         file->Close();
     }
-    sys::LeaveCriticalSection(g_log.file_lock);
+    sys::LeaveCriticalSection(log_state.file_lock);
 }
 
 void StoreEntry(int32_t level, const char* text, int32_t number, const ovDateTime& time, const char* thread) {
@@ -148,18 +150,18 @@ void StoreEntry(int32_t level, const char* text, int32_t number, const ovDateTim
     entry.time = time;
     entry.text = level >= 1 && level <= 3 ? std::string("[") + OVI_LevelName(level) + "] " + text : text;
     entry.thread = thread ? thread : "MAIN";
-    g_log.history.push_back(std::move(entry));
-    if (g_log.history.size() > OV_LOG_HISTORY_LIMIT) {
-        g_log.history.pop_front();
-        g_log.history.pop_front();
+    log_state.history.push_back(std::move(entry));
+    if (log_state.history.size() > OV_LOG_HISTORY_LIMIT) {
+        log_state.history.pop_front();
+        log_state.history.pop_front();
         ovLogEntry marker;
         marker.level = OV_LOG_SYSTEM;
         marker.number = 0;
         marker.time = time;
         marker.text = "...";
-        g_log.history.push_front(std::move(marker));
+        log_state.history.push_front(std::move(marker));
     }
-    if (g_log.console_scroll > 0) ++g_log.console_scroll;
+    if (log_state.console_scroll > 0) ++log_state.console_scroll;
 }
 
 bool AutomationLogFileRequested() {
@@ -170,7 +172,7 @@ bool AutomationLogFileRequested() {
 // The first free "logs://ID-YYYY-MM-DD-HH-MM.log" (the name has no seconds: runs within the same
 // minute get the counters), then -1 .. -99; -99 is reused when all are taken.
 void ChooseFileName(const ovDateTime& now, char* out, size_t size) {
-    std::string id = ovCore.engine_descriptor.id;
+    std::string id = ovEngine.engine_descriptor.id;
     for (char& c : id) {
         if (c == ' ') c = '-';
     }
@@ -187,10 +189,10 @@ void ChooseFileName(const ovDateTime& now, char* out, size_t size) {
 
 bool CreateLogFile(const ovDateTime& now) {
     ov->CreateDirectory("logs://");
-    ChooseFileName(now, g_log.file_name, sizeof g_log.file_name);
-    ovFile* file = OVI_OpenFileObject(g_log.file_name, "w");
+    ChooseFileName(now, log_state.file_name, sizeof log_state.file_name);
+    ovFile* file = OVI_OpenFileObject(log_state.file_name, "w");
     if (!file) {
-        g_log.file_name[0] = '\0';
+        log_state.file_name[0] = '\0';
         return false;
     }
     char banner[128];
@@ -198,7 +200,7 @@ bool CreateLogFile(const ovDateTime& now) {
                           kCoreVersion, "--------------------------------");
     bool written = file->Write(banner, length) == length;
     file->Close();
-    if (!written) g_log.file_name[0] = '\0';
+    if (!written) log_state.file_name[0] = '\0';
     return written;
 }
 
@@ -209,58 +211,58 @@ const char* OVI_LevelName(int32_t level) {
 }
 
 void OVI_StartLog() {
-    g_log.started = false;
-    g_log.console_toggle_key = ovCore.console_toggle_key;
-    if (!g_log.mutex) g_log.mutex = ov->CreateMutex("OV_CONSOLE");
-    if (!g_log.file_lock) g_log.file_lock = sys::CreateCriticalSection();
-    ov->LockMutex(g_log.mutex);
-    g_log.file_logging = false;
-    g_log.file_name[0] = '\0';
-    memset(g_log.counts, 0, sizeof g_log.counts);
-    g_log.history.clear();
-    g_log.message_number = 0;
-    g_log.console_scroll = 0;
-    g_log.minimum_level = static_cast<int16_t>(ovCore.log_verbose_level);
+    log_state.started = false;
+    log_state.console_toggle_key = ovLog.console_toggle_key;
+    if (!log_state.mutex) log_state.mutex = ov->CreateMutex("OV_CONSOLE");
+    if (!log_state.file_lock) log_state.file_lock = sys::CreateCriticalSection();
+    ov->LockMutex(log_state.mutex);
+    log_state.file_logging = false;
+    log_state.file_name[0] = '\0';
+    memset(log_state.counts, 0, sizeof log_state.counts);
+    log_state.history.clear();
+    log_state.message_number = 0;
+    log_state.console_scroll = 0;
+    log_state.minimum_level = static_cast<int16_t>(ovLog.verbose_level);
     OVI_ResetConsole();
-    ov->UnlockMutex(g_log.mutex);
+    ov->UnlockMutex(log_state.mutex);
 
-    bool console = ovCore.console;
-    bool logging = ovCore.logging;
+    bool console = ovLog.console;
+    bool logging = ovLog.logging;
     if (AutomationLogFileRequested()) console = logging = true;
     if (!console) return;  // no log at all this run
 
     ovDateTime now = Now();
     bool file_failed = logging && !CreateLogFile(now);
-    g_log.file_logging = logging && !file_failed;
-    g_log.started = true;
+    log_state.file_logging = logging && !file_failed;
+    log_state.started = true;
     if (file_failed) ov->LogLevel(OV_LOG_WARNING, "Unable to allocate file for the logs.\n");
     ov->Log("Logging started on %.2d-%.2d-%.2d.", now.year, now.month, now.day);
 }
 
 void OVI_CloseLog() {
-    if (!g_log.started) return;
-    ov->Log("ORVEK log: %d errors, %d warnings, %d infos.", g_log.counts[OV_LOG_ERROR], g_log.counts[OV_LOG_WARNING],
-            g_log.counts[OV_LOG_INFO]);
+    if (!log_state.started) return;
+    ov->Log("ORVEK log: %d errors, %d warnings, %d infos.", log_state.counts[OV_LOG_ERROR], log_state.counts[OV_LOG_WARNING],
+            log_state.counts[OV_LOG_INFO]);
     std::vector<std::string> open_files = OVI_OpenFileNames();
     ov->Log("%d files left open..", static_cast<int>(open_files.size()));
     if (!open_files.empty()) {
         ov->Log("The following files left open:");
         for (const std::string& name : open_files) ov->LogLevel(OV_LOG_WARNING, "File '%s' left open.", name.c_str());
     }
-    ov->LockMutex(g_log.mutex);
-    g_log.history.clear();
-    g_log.console_scroll = 0;
-    g_log.started = false;
-    g_log.file_logging = false;
+    ov->LockMutex(log_state.mutex);
+    log_state.history.clear();
+    log_state.console_scroll = 0;
+    log_state.started = false;
+    log_state.file_logging = false;
     OVI_ResetConsole();
-    ov->UnlockMutex(g_log.mutex);
+    ov->UnlockMutex(log_state.mutex);
     // The mutex itself goes with every other engine mutex at shutdown; a later start makes a new one.
-    g_log.mutex = nullptr;
+    log_state.mutex = nullptr;
 }
 
 void OVI_LogText(int32_t level, const char* text) {
     if (!text) return;
-    bool started = g_log.started;
+    bool started = log_state.started;
     bool echo = OVI_Automation().enabled;
     if (!started && !echo) return;
 
@@ -288,22 +290,22 @@ void OVI_LogText(int32_t level, const char* text) {
     if (text[0]) RememberRecent(level, text);
     if (!started) {
         // The log is off this run; the automation echo still shows what happened.
-        if (!text[0] || (level < ovCore.log_verbose_level && !AlwaysEchoed(level))) return;
-        Echo(FormatLine(++g_log.echo_number, now, thread, level, text));
+        if (!text[0] || (level < ovLog.verbose_level && !AlwaysEchoed(level))) return;
+        Echo(FormatLine(++log_state.echo_number, now, thread, level, text));
         return;
     }
 
-    ovMutex* mutex = g_log.mutex;
+    ovMutex* mutex = log_state.mutex;
     ov->LockMutex(mutex);
-    ++g_log.counts[level];
-    if (level < g_log.minimum_level || !text[0]) {
+    ++log_state.counts[level];
+    if (level < log_state.minimum_level || !text[0]) {
         ov->UnlockMutex(mutex);
-        if (echo && text[0] && AlwaysEchoed(level)) Echo(FormatLine(++g_log.echo_number, now, thread, level, text));
+        if (echo && text[0] && AlwaysEchoed(level)) Echo(FormatLine(++log_state.echo_number, now, thread, level, text));
         return;
     }
-    int32_t number = ++g_log.message_number;
+    int32_t number = ++log_state.message_number;
     StoreEntry(level, text, number, now, thread);
-    bool to_file = g_log.file_logging;
+    bool to_file = log_state.file_logging;
     ov->UnlockMutex(mutex);
 
     std::string line = FormatLine(number, now, thread, level, text);
@@ -312,19 +314,38 @@ void OVI_LogText(int32_t level, const char* text) {
 }
 
 const char* OVI_LogRecentLine(uint32_t age) {
-    uint32_t count = g_recent_count.load();
+    uint32_t count = recent_count.load();
     if (age >= kRecentLines || age >= count) return nullptr;
-    return g_recent[(count - 1 - age) % kRecentLines];
+    return recent[(count - 1 - age) % kRecentLines];
 }
 
-int32_t OVI_LogCount(int32_t level) { return level >= 0 && level < 8 ? g_log.counts[level] : 0; }
-bool OVI_LogStarted() { return g_log.started; }
-const char* OVI_LogFileName() { return g_log.file_logging ? g_log.file_name : ""; }
-int32_t OVI_LogMessageNumber() { return g_log.message_number; }
-ovMutex* OVI_LogMutex() { return g_log.mutex; }
-const std::deque<ovLogEntry>& OVI_LogHistory() { return g_log.history; }
-int32_t* OVI_ConsoleScrollOffset() { return &g_log.console_scroll; }
-ovConsoleState& OVI_Console() { return g_log.console; }
+int32_t OVI_LogCount(int32_t level) { return level >= 0 && level < 8 ? log_state.counts[level] : 0; }
+bool OVI_LogStarted() { return log_state.started; }
+const char* OVI_LogFileName() { return log_state.file_logging ? log_state.file_name : ""; }
+int32_t OVI_LogMessageNumber() { return log_state.message_number; }
+ovMutex* OVI_LogMutex() { return log_state.mutex; }
+const std::deque<ovLogEntry>& OVI_LogHistory() { return log_state.history; }
+int32_t* OVI_ConsoleScrollOffset() { return &log_state.console_scroll; }
+ovConsoleState& OVI_Console() { return log_state.console; }
+
+void OVI_ResetConsole() {
+    ovMutex* mutex = OVI_LogMutex();
+    if (mutex) ov->LockMutex(mutex);
+    ovConsoleState& console = log_state.console;
+    console.open = false;
+    console.openness = console.blink = 0.0f;
+    console.line[0] = '\0';
+    console.cursor = 0;
+    console.shift = console.ctrl = console.pointer_held = false;
+    console.history.clear();
+    console.browse_index = 0;
+    console.browsing = false;
+    console.commands.clear();
+    console.suggestion.clear();
+    console.font = nullptr;
+    console.font_requested = false;
+    if (mutex) ov->UnlockMutex(mutex);
+}
 
 int OV_CALL OV_Log(const char* format, ...) {
     if (MinimumLevel() > OV_LOG_INFO) return 0;
@@ -356,7 +377,7 @@ int OV_CALL OV_LogLevel(int32_t level, const char* format, ...) {
 int OV_CALL OV_ShowPopup(int32_t level, const char* format, ...) {
     char buffer[kFormatBuffer];
     va_list arguments;
-    if (level < MinimumLevel() || !ovCore.developer_mode) {
+    if (level < MinimumLevel() || !ovEngine.developer_mode) {
         // No popup, but a script running the game still hears of warnings and errors.
         if (!AutomationEcho(NormaliseLevel(level))) return 0;
         va_start(arguments, format);
@@ -378,30 +399,30 @@ int OV_CALL OV_ShowPopup(int32_t level, const char* format, ...) {
     OVI_Lock(OV_LOCK_PRINT);
     FormatMessage(buffer, format, arguments);
     va_end(arguments);
-    bool first_time = g_raised_popups.insert(buffer).second;
+    bool first_time = raised_popups.insert(buffer).second;
     OVI_Unlock(OV_LOCK_PRINT);
 
-    if (ovCore.core_ready) OV_LogLevel(level, "[POPUP] %s", buffer);
+    if (ovEngine.core_ready) OV_LogLevel(level, "[POPUP] %s", buffer);
     if (!first_time) return 1;
-    if (ovCore.core_ready && OV_IsMainThread()) return OVI_ShowPopupDialog(level, buffer, true);
+    if (ovEngine.core_ready && OV_IsMainThread()) return OVI_ShowPopupDialog(level, buffer, true);
     OVI_Lock(OV_LOCK_PRINT);
-    g_popup_queue.emplace_back(level, buffer);
+    popup_queue.emplace_back(level, buffer);
     OVI_Unlock(OV_LOCK_PRINT);
     return OV_POPUP_RESULT_OK;
 }
 
 void OVI_ShowQueuedPopups() {
-    if (!ovCore.core_ready) return;
+    if (!ovEngine.core_ready) return;
     OVI_Lock(OV_LOCK_PRINT);
     std::vector<std::pair<int32_t, std::string>> queued;
-    queued.swap(g_popup_queue);
+    queued.swap(popup_queue);
     OVI_Unlock(OV_LOCK_PRINT);
     for (const auto& popup : queued) OVI_ShowPopupDialog(popup.first, popup.second.c_str(), true);
 }
 
 void OVI_ResetPopups() {
     OVI_Lock(OV_LOCK_PRINT);
-    g_raised_popups.clear();
-    g_popup_queue.clear();
+    raised_popups.clear();
+    popup_queue.clear();
     OVI_Unlock(OV_LOCK_PRINT);
 }

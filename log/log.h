@@ -1,6 +1,6 @@
 // The engine log: numbered, levelled, timestamped messages kept in a bounded history and written
 // line by line to a dated file under logs://, per-level counters with a closing summary, and the
-// developer popups. OVI_StartLog and OVI_CloseLog are declared in core/subsystems.h.
+// developer popups. OVI_StartLog and OVI_CloseLog are declared in base/subsystem_hooks.h.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,16 @@ struct ovLogEntry {
 };
 
 constexpr size_t OV_LOG_HISTORY_LIMIT = 8192;
+
+// What the developer configuration asks of the log and the console; read when the log starts.
+struct ovLogSettings {
+    bool logging;                // write the dated log file
+    int32_t verbose_level;       // lowest level stored and echoed
+    bool console;                // the developer console may open
+    int32_t console_toggle_key;  // control code of the key that opens it
+};
+
+extern ovLogSettings ovLog;
 
 // Name of a level as it appears in text ("UNKNOWN" for 4..7).
 const char* OVI_LevelName(int32_t level);

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/api_slots.h"
+#include "base/api_slots.h"
 #include "net/http.h"
 
 ovDataBuffer* OV_CALL OV_CreateDataBuffer(int32_t size) {

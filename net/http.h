@@ -1,6 +1,6 @@
 // The HTTP/1.0 client inside the engine: URL parts, the response reader (fed by any byte source, so
 // tests and the fuzzer can stand in for a socket), data buffers and the limits the client keeps.
-// The API slots themselves are declared in core/api_slots.h.
+// The API slots themselves are declared in base/api_slots.h.
 #pragma once
 
 #include <cstddef>

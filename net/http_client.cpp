@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "net/http.h"
 #include "system/sockets.h"
 #include "system/system.h"
@@ -17,8 +17,8 @@
 namespace {
 
 // Read from the environment on first use; requests on several threads read them at once.
-std::atomic<uint32_t> g_connect_ms{0};
-std::atomic<uint32_t> g_inactivity_ms{0};
+std::atomic<uint32_t> connect_timeout_ms{0};
+std::atomic<uint32_t> inactivity_timeout_ms{0};
 
 const char* MethodWord(int32_t method) {
     switch (method) {
@@ -224,25 +224,25 @@ void CreateOutBuffers(ovDataBuffer** out_header, ovDataBuffer** out_data) {
 }  // namespace
 
 ovHttpTimeouts OVI_HttpTimeouts() {
-    if (g_connect_ms.load() == 0) {
+    if (connect_timeout_ms.load() == 0) {
         ovHttpTimeouts timeouts = {10000, 30000};
         const char* text = sys::Environment("ORVEK_HTTP_TIMEOUT_MS");
         long value = text ? std::strtol(text, nullptr, 10) : 0;
         if (value >= 100 && value <= 3600000) timeouts.connect_ms = timeouts.inactivity_ms = static_cast<uint32_t>(value);
         OVI_SetHttpTimeouts(timeouts);
     }
-    return {g_connect_ms.load(), g_inactivity_ms.load()};
+    return {connect_timeout_ms.load(), inactivity_timeout_ms.load()};
 }
 
 void OVI_SetHttpTimeouts(const ovHttpTimeouts& timeouts) {
-    g_inactivity_ms = timeouts.inactivity_ms;
-    g_connect_ms = timeouts.connect_ms;
+    inactivity_timeout_ms = timeouts.inactivity_ms;
+    connect_timeout_ms = timeouts.connect_ms;
 }
 
 std::string OVI_HttpStandardHeader(const char* url, const char* content_type, int32_t body_length) {
     ovHttpUrl parts;
     if (!OVI_ParseHttpUrl(url, &parts)) parts.host.clear();
-    const ovProgramDescriptor* program = ovCore.active_descriptor ? ovCore.active_descriptor : &ovCore.engine_descriptor;
+    const ovProgramDescriptor* program = ovEngine.active_descriptor ? ovEngine.active_descriptor : &ovEngine.engine_descriptor;
     char id[sizeof program->id + 1], version[sizeof program->version + 1];
     std::snprintf(id, sizeof id, "%.*s", static_cast<int>(sizeof program->id), program->id);
     std::snprintf(version, sizeof version, "%.*s", static_cast<int>(sizeof program->version), program->version);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "net/http.h"
 #include "system/system.h"
 
@@ -90,7 +90,7 @@ bool BodyExpected(int32_t status) { return !(status == 204 || status == 304 || (
 
 bool OVI_HttpCancelled(const volatile int32_t* cancel) {
     // The flag belongs to the caller, who sets it from another thread: read it as an atomic.
-    return (cancel && __atomic_load_n(cancel, __ATOMIC_ACQUIRE) == 1) || ovCore.quit_requested.load();
+    return (cancel && __atomic_load_n(cancel, __ATOMIC_ACQUIRE) == 1) || ovEngine.quit_requested.load();
 }
 
 int32_t OVI_HttpReadHeader(ovHttpSource* source, const char* url, const volatile int32_t* cancel,

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 
 namespace {
 // In the order of the platform's system-cursor table.
@@ -13,10 +13,10 @@ const char* const kCursorNames[kCursorCount] = {
     "ARROW", "FINGER_POINT", "IBEAM", "WAIT", "CROSS", "UPARROW", "SIZE_DIAGONAL_DOWN",
     "SIZE_DIAGONAL_UP", "SIZE_HORIZONTAL", "SIZE_VERTICAL", "SIZE_ALL", "NO", "HELP",
 };
-int32_t g_current_shape = kCursorArrow;
+int32_t current_shape = kCursorArrow;
 
 void Show(int32_t index) {
-    g_current_shape = index;
+    current_shape = index;
     OVI_ShowCursorShape(index);
 }
 }  // namespace
@@ -31,10 +31,10 @@ int32_t OVI_FindCursor(const char* name) {
 
 const char* OVI_CursorName(int32_t index) { return index >= 0 && index < kCursorCount ? kCursorNames[index] : ""; }
 
-int32_t OVI_CurrentCursorShape() { return g_current_shape; }
+int32_t OVI_CurrentCursorShape() { return current_shape; }
 
 void OV_CALL OV_SetCursor(const char* name) {
-    if (ovCore.flags.hide_cursor || !name || strcmp(name, "NULL") == 0) {
+    if (ovEngine.flags.hide_cursor || !name || strcmp(name, "NULL") == 0) {
         Show(kCursorHidden);
         return;
     }

@@ -4,9 +4,9 @@
 #include "platform/platform.h"
 
 namespace {
-std::string g_renderer_library = "ri_d3d8.dll";
+std::string renderer_library = "ri_d3d8.dll";
 }  // namespace
 
-void OVI_SetRendererLibraryName(const char* name) { g_renderer_library = name ? name : ""; }
+void OVI_SetRendererLibraryName(const char* name) { renderer_library = name ? name : ""; }
 
-const char* OVI_RendererLibraryName() { return g_renderer_library.c_str(); }
+const char* OVI_RendererLibraryName() { return renderer_library.c_str(); }

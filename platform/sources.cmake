@@ -3,6 +3,7 @@
 target_sources(orvek_engine PRIVATE
   ${PROJECT_SOURCE_DIR}/platform/cursors.cpp
   ${PROJECT_SOURCE_DIR}/platform/directx_version.cpp
+  ${PROJECT_SOURCE_DIR}/platform/libraries.cpp
   ${PROJECT_SOURCE_DIR}/platform/renderer_library.cpp
   ${PROJECT_SOURCE_DIR}/platform/window_messages.cpp
 )

@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/core.h"
-#include "core/hot_reload.h"
+#include "base/engine.h"
 #include "input/events.h"
 #include "input/input_lifecycle.h"
+#include "render/view.h"
 
 namespace {
+
+bool hot_reload_requested = false;  // F9 in developer mode, until the frame takes it
 
 constexpr int32_t kMouseDevice = 2;  // word 7 of wheel and button events
 constexpr size_t kDropPathSize = 512;
@@ -19,8 +21,8 @@ constexpr size_t kDropPointSize = 32;
 constexpr uintptr_t kVirtualKeyF9 = 0x78;
 constexpr uintptr_t kKeyWasDown = 1u << 30;  // bit 30 of a key message: a repeat of a held key
 
-char g_drop_path[kDropPathSize];
-char g_drop_point[kDropPointSize];
+char drop_path[kDropPathSize];
+char drop_point[kDropPointSize];
 
 uint32_t LowWord(uintptr_t value) { return static_cast<uint32_t>(value & 0xFFFF); }
 uint32_t HighWord(uintptr_t value) { return static_cast<uint32_t>((value >> 16) & 0xFFFF); }
@@ -44,7 +46,7 @@ ovMessageResult Close() {
 }
 
 void ReinitializeWindowed(bool windowed) {
-    ovParameters parameters = ovCore.active_descriptor->parameters;
+    ovParameters parameters = ovEngine.active_descriptor->parameters;
     parameters.windowed = windowed ? 1 : 0;
     ov->ReinitializeWithParameters(parameters);
 }
@@ -92,17 +94,27 @@ void Wheel(uintptr_t wparam) {
 
 }  // namespace
 
+void OVI_RequestHotReload() {
+    if (ovEngine.developer_mode) hot_reload_requested = true;
+}
+
+bool OVI_TakeHotReloadRequest() {
+    bool requested = hot_reload_requested;
+    hot_reload_requested = false;
+    return requested;
+}
+
 void OVI_MapPointToProgram(int32_t* x, int32_t* y) {
-    if (ovCore.flags.autoscale) {
-        *x = static_cast<int32_t>(static_cast<float>(*x) - ovCore.autoscale_offset_x);
-        *y = static_cast<int32_t>(static_cast<float>(*y) - ovCore.autoscale_offset_y);
-        *x = static_cast<int32_t>(static_cast<float>(*x) * ovCore.autoscale_inverse_x);
-        *y = static_cast<int32_t>(static_cast<float>(*y) * ovCore.autoscale_inverse_y);
+    if (ovEngine.flags.autoscale) {
+        *x = static_cast<int32_t>(static_cast<float>(*x) - ovView.autoscale_offset_x);
+        *y = static_cast<int32_t>(static_cast<float>(*y) - ovView.autoscale_offset_y);
+        *x = static_cast<int32_t>(static_cast<float>(*x) * ovView.autoscale_inverse_x);
+        *y = static_cast<int32_t>(static_cast<float>(*y) * ovView.autoscale_inverse_y);
     }
-    float zoom = ovCore.overlay_zoom;
+    float zoom = ovView.overlay_zoom;
     if (std::fabs(zoom - 1.0f) >= 1e-6f && zoom != 0.0f) {
-        float zx = static_cast<float>(*x) - ovCore.zoom_offset_x;
-        float zy = static_cast<float>(*y) - ovCore.zoom_offset_y;
+        float zx = static_cast<float>(*x) - ovView.zoom_offset_x;
+        float zy = static_cast<float>(*y) - ovView.zoom_offset_y;
         *x = static_cast<int32_t>(zx / zoom);
         *y = static_cast<int32_t>(zy / zoom);
     }
@@ -142,7 +154,7 @@ ovMessageResult OVI_HandleWindowMessage(uint32_t message, uintptr_t wparam, intp
             ov->SetKeyState(static_cast<int32_t>(wparam), 3);
             if (wparam == OV_VK_MENU) return Handled(0);  // Alt alone never opens the system menu
             if (wparam == OV_VK_RETURN) {
-                ReinitializeWindowed(ovCore.active_descriptor->parameters.windowed == 0);
+                ReinitializeWindowed(ovEngine.active_descriptor->parameters.windowed == 0);
                 return Handled(0);
             }
             return Default();
@@ -178,19 +190,19 @@ ovMessageResult OVI_HandleWindowMessage(uint32_t message, uintptr_t wparam, intp
 }
 
 void OVI_HandleFileDrop(const char* path, bool has_point, int32_t x, int32_t y) {
-    g_drop_point[0] = '\0';
-    if (has_point) snprintf(g_drop_point, sizeof g_drop_point, "%d,%d", x, y);
+    drop_point[0] = '\0';
+    if (has_point) snprintf(drop_point, sizeof drop_point, "%d,%d", x, y);
     if (!path) return;
-    snprintf(g_drop_path, sizeof g_drop_path, "%s", path);
-    ov->Log("Dropped file '%s'", g_drop_path);
-    for (char* c = g_drop_path; *c; ++c) {
+    snprintf(drop_path, sizeof drop_path, "%s", path);
+    ov->Log("Dropped file '%s'", drop_path);
+    for (char* c = drop_path; *c; ++c) {
         if (*c == '\\') *c = '/';
     }
     static const char kTag[] = "FILE_DRAGGED";
     ovEvent event;
     ov->InitEvent(&event, OV_EVENT_NOTIFICATION);
     event.word[1] = reinterpret_cast<ovEventWord>(kTag);
-    event.word[2] = reinterpret_cast<ovEventWord>(g_drop_path);
-    event.word[3] = reinterpret_cast<ovEventWord>(g_drop_point);
+    event.word[2] = reinterpret_cast<ovEventWord>(drop_path);
+    event.word[3] = reinterpret_cast<ovEventWord>(drop_point);
     OVI_ProcessEvent(&event);
 }

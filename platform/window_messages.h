@@ -46,3 +46,8 @@ ovMessageResult OVI_HandleWindowMessage(uint32_t message, uintptr_t wparam, intp
 void OVI_HandleFileDrop(const char* path, bool has_point, int32_t x, int32_t y);
 // Window client coordinates to program coordinates (autoscaling and the overlay zoom).
 void OVI_MapPointToProgram(int32_t* x, int32_t* y);
+
+// F9 in developer mode (the key handler): the next frame's hot-reload poll (core/hot_reload.h)
+// takes the request and reloads the program library.
+void OVI_RequestHotReload();
+bool OVI_TakeHotReloadRequest();

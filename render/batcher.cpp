@@ -1,9 +1,10 @@
 // The draw batcher's buffers, flush rules, state cache and frame steps.
+#include "base/engine.h"
 #include "render/batcher.h"
+#include "render/renderer.h"
 
 #include <cstring>
 
-#include "core/core.h"
 
 ovDrawBatcher ovBatcher{&ovBatcher};  // not ready for sprites until its buffers exist
 ovDrawState ovCurrentDrawState;
@@ -19,7 +20,7 @@ constexpr int32_t kLineIndexCount = kBatchVertices;    // 192 lines
 constexpr int32_t kWhiteTextureSize = 16;
 constexpr int32_t kStatisticsKey = 118;                // F7
 
-RendererImplementation* Renderer() { return ovCore.renderer; }
+RendererImplementation* Renderer() { return ovRender.implementation; }
 
 uint8_t ChannelByte(float value) {
     // Channels are stored unclamped; the byte saturates instead of wrapping.
@@ -85,7 +86,7 @@ void OVI_ResetDrawState() {
     draw_state.color_word = 0xFFFFFFFFu;
     OVI_BatcherRefreshReadyTexture();
     RefreshTemplateColors();
-    for (ovVertex& vertex : draw_state.quad) vertex.z = ovCore.draw_depth;
+    for (ovVertex& vertex : draw_state.quad) vertex.z = ovRender.draw_depth;
     if (batcher.requested.blend_mode != OV_BLEND_ALPHA) {
         batcher.requested.blend_mode = OV_BLEND_ALPHA;
         OVI_BatcherInvalidateStates();
@@ -354,7 +355,7 @@ void DrawStatisticsOverlay() {
 void OVI_BatcherEndFrame() {
     OVI_ResetDrawState();
     OVI_BatcherFlush();
-    if (ovCore.developer_mode && (ov->GetKeyState(kStatisticsKey) & OV_KEY_STATE_DOWN)) {
+    if (ovEngine.developer_mode && (ov->GetKeyState(kStatisticsKey) & OV_KEY_STATE_DOWN)) {
         DrawStatisticsOverlay();
         OVI_ResetDrawState();
         OVI_BatcherFlush();

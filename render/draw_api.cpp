@@ -6,9 +6,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "render/batcher.h"
+#include "render/renderer.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ inline void WriteSpriteQuad(ovVertex* out, float x, float y, int32_t width, int3
 
 void OV_CALL OV_Clear(float red, float green, float blue) {
     OVI_BatcherFlush();
-    if (ovCore.renderer) ovCore.renderer->Clear(red, green, blue);
+    if (ovRender.implementation) ovRender.implementation->Clear(red, green, blue);
 }
 
 void OV_CALL OV_SetBlendMode(int32_t mode) {
@@ -147,11 +148,11 @@ float OV_CALL OV_GetAlpha(void) { return OVI_DrawState().alpha; }
 
 void OV_CALL OV_SetDrawDepth(const float* depth) {
     if (!depth) return;
-    ovCore.draw_depth = *depth;
+    ovRender.draw_depth = *depth;
     for (ovVertex& vertex : OVI_DrawState().quad) vertex.z = *depth;
 }
 
-float OV_CALL OV_GetDrawDepth(void) { return ovCore.draw_depth; }
+float OV_CALL OV_GetDrawDepth(void) { return ovRender.draw_depth; }
 
 void OV_CALL OV_DrawRectangle(const float* x, const float* y, const float* width, const float* height) {
     ovDrawState& state = OVI_DrawState();
@@ -247,7 +248,7 @@ void OV_CALL OV_DrawBitmapSection(ovBitmap* bitmap, const float* x, const float*
 void OV_CALL OV_DrawLine(const float* x0, const float* y0, const float* x1, const float* y1) {
     if (!x0 || !y0 || !x1 || !y1) return;
     const ovDrawState& state = OVI_DrawState();
-    float z = ovCore.draw_depth;
+    float z = ovRender.draw_depth;
     ovVertex line[2] = {{*x0, *y0, z, state.color_word, 0.0f, 0.0f}, {*x1, *y1, z, state.color_word, 0.0f, 0.0f}};
     OVI_BatcherAddLine(line);
 }

@@ -1,19 +1,20 @@
 // Drawing's part of start-up, of every frame and of shutdown.
 #include "render/draw_frame.h"
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "render/batcher.h"
+#include "render/renderer.h"
+#include "render/shader_hooks.h"
 #include "render/stacks.h"
-#include "shader/registry/shader_registry.h"
 
 void OVI_RendererStarted() {
-    OVI_SetDrawColorOrder(ovCore.renderer->UsesBgraVertexColors());
+    OVI_SetDrawColorOrder(ovRender.implementation->UsesBgraVertexColors());
     OVI_ClearRenderStateFlags();
     OVI_BatcherCreateBuffers();
     OVI_ShadersRendererStarted();
     OVI_BatcherCreateDefaults();
-    float depth = ovCore.draw_depth;
+    float depth = ovRender.draw_depth;
     OV_SetDrawDepth(&depth);
     OVI_ReapplyTargetAndProjection();
 }
@@ -30,7 +31,7 @@ void OVI_DrawBeginEye() {
 
 void OVI_DrawAfterProgram() {
     OVI_ResetRenderStates();
-    float depth = ovCore.projection_value;
+    float depth = ovRender.projection_value;
     OV_SetDrawDepth(&depth);
     float one = 1.0f;
     OV_SetAlpha(&one);

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
-#include "resources/bitmap.h"
-#include "resources/bitmap_packer.h"
-#include "resources/bitmap_flags.h"
+#include "base/engine.h"
+#include "image/bitmap.h"
+#include "image/bitmap_flags.h"
+#include "render/bitmap_packer.h"
 
 RendImpRecording::~RendImpRecording() {
     for (RecordedTexture* texture : textures_) delete texture;

@@ -2,12 +2,23 @@
 // for the engine to run its logic with no graphics device.
 #include "render/renderer.h"
 
-#include "resources/bitmap_packer.h"
-#include "shader/registry/shader_registry.h"
+#include "render/bitmap_packer.h"
+#include "render/shader_hooks.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+ovRenderState ovRender;
+
+void OVI_ResetRenderState() {
+    ovRender.implementation = nullptr;
+    ovRender.ready = false;
+    ovRender.draw_depth = 0.5f;
+    ovRender.projection_near = 0.1f;
+    ovRender.projection_value = 0.5f;
+    ovRender.projection_far = 1.0f;
+}
 
 int32_t OVI_VertexStride(int32_t format) {
     switch (format) {

@@ -107,3 +107,18 @@ void OVI_TextureRectangle(int32_t texture_width, int32_t texture_height, int32_t
 // Whether a "WxH" list (items separated by " ", "," or ";", as GetSupportedResolutions gives it)
 // holds the size; the back ends answer IsResolutionSupported with it.
 bool OVI_ResolutionListHas(const char* list, int32_t width, int32_t height);
+
+// The renderer in use and the drawing state the frame and the draw functions share.
+struct ovRenderState {
+    RendererImplementation* implementation;  // null until chosen
+    bool ready;                              // the device runs (between start and stop)
+    int32_t failures;                        // failed starts in a row
+    int32_t current_eye;                     // 1 left, 2 right while a stereo pass draws; 0 otherwise
+    float draw_depth;
+    float projection_near, projection_value, projection_far;
+};
+
+extern ovRenderState ovRender;
+
+// No renderer, not ready, depth 0.5 and the default projection (engine start-up).
+void OVI_ResetRenderState();

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/automation.h"
-#include "core/core.h"
+#include "base/automation.h"
+#include "base/engine.h"
 #include "image/image_loader.h"
 #include "system/system.h"
 

@@ -6,11 +6,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
+#include "image/bitmap_flags.h"
 #include "render/batcher.h"
 #include "render/renderer.h"
-#include "resources/bitmap_flags.h"
+#include "render/view.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ ovRenderStacks StartingStacks() {
 ovRenderStacks stacks = StartingStacks();
 RenderState render_states[kRenderStateCount];
 
-RendererImplementation* Renderer() { return ovCore.renderer; }
-bool RendererReady() { return ovCore.renderer && ovCore.renderer_ready && ovCore.renderer->IsReadyToDraw(); }
+RendererImplementation* Renderer() { return ovRender.implementation; }
+bool RendererReady() { return ovRender.implementation && ovRender.ready && ovRender.implementation->IsReadyToDraw(); }
 
 void CopyMatrix(float* out, const float* in) { std::memcpy(out, in, 16 * sizeof(float)); }
 
@@ -94,8 +95,8 @@ void TargetSize(int32_t* width, int32_t* height) {
         *width = stacks.current_target.color->hardware.texture_width;
         *height = stacks.current_target.color->hardware.texture_height;
     } else {
-        *width = ovCore.screen.native_width;
-        *height = ovCore.screen.native_height;
+        *width = ovView.screen.native_width;
+        *height = ovView.screen.native_height;
     }
 }
 
@@ -112,18 +113,18 @@ bool IsDepthTarget(const ovBitmap* bitmap) {
 // the overlay zoom around the screen centre, as the base transform draws. A rectangle covering the
 // whole screen stays whole under the zoom.
 void ProgramToScreen(int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
-    float sx = ovCore.autoscale_scale_x, sy = ovCore.autoscale_scale_y;
-    if (ovCore.flags.autoscale && sx > 0.0f && sy > 0.0f) {
-        *x = static_cast<int32_t>(*x * sx + ovCore.autoscale_offset_x);
-        *y = static_cast<int32_t>(*y * sy + ovCore.autoscale_offset_y);
+    float sx = ovView.autoscale_scale_x, sy = ovView.autoscale_scale_y;
+    if (ovEngine.flags.autoscale && sx > 0.0f && sy > 0.0f) {
+        *x = static_cast<int32_t>(*x * sx + ovView.autoscale_offset_x);
+        *y = static_cast<int32_t>(*y * sy + ovView.autoscale_offset_y);
         *width = static_cast<int32_t>(*width * sx);
         *height = static_cast<int32_t>(*height * sy);
     }
-    const float zoom = ovCore.overlay_zoom;
+    const float zoom = ovView.overlay_zoom;
     if (std::fabs(zoom - 1.0f) < 1e-6f || !(zoom > 0.0f)) return;
-    if (*x == 0 && *y == 0 && *width == ovCore.screen.native_width && *height == ovCore.screen.native_height) return;
-    *x = static_cast<int32_t>(*x * zoom + ovCore.zoom_offset_x);
-    *y = static_cast<int32_t>(*y * zoom + ovCore.zoom_offset_y);
+    if (*x == 0 && *y == 0 && *width == ovView.screen.native_width && *height == ovView.screen.native_height) return;
+    *x = static_cast<int32_t>(*x * zoom + ovView.zoom_offset_x);
+    *y = static_cast<int32_t>(*y * zoom + ovView.zoom_offset_y);
     *width = static_cast<int32_t>(*width * zoom);
     *height = static_cast<int32_t>(*height * zoom);
 }
@@ -194,7 +195,7 @@ void OVI_DefaultProjection(float* out) {
     ortho[3] = -(2.0f * ox / width + 1.0f);
     ortho[5] = -2.0f / height;
     ortho[7] = 2.0f * oy / height + 1.0f;
-    float d = ovCore.projection_value, n = ovCore.projection_near, f = ovCore.projection_far;
+    float d = ovRender.projection_value, n = ovRender.projection_near, f = ovRender.projection_far;
     // Far equal to near leaves no depth range; keep the stored values and use a tiny one instead.
     float range = f - n;
     if (!(range > 1e-6f)) range = 1e-6f;
@@ -301,9 +302,9 @@ void OV_CALL OV_SetProjectionParameters(float near_plane, float depth, float far
     OVI_BatcherFlush();
     if (!(near_plane > 0.1f)) near_plane = 0.1f;
     if (!(far_plane > near_plane)) far_plane = near_plane;
-    ovCore.projection_near = near_plane;
-    ovCore.projection_value = depth;
-    ovCore.projection_far = far_plane;
+    ovRender.projection_near = near_plane;
+    ovRender.projection_value = depth;
+    ovRender.projection_far = far_plane;
     ovTransformStack& projection = stacks.projection;
     if (projection.top >= 0) OVI_DefaultProjection(projection.entries[projection.top]);
 }
@@ -319,8 +320,8 @@ bool OV_CALL OV_SetScissorRectangle(int32_t x, int32_t y, int32_t width, int32_t
         limit_height = stacks.current_target.color->height;
     } else {
         ProgramToScreen(&x, &y, &width, &height);
-        limit_width = ovCore.screen.native_width;
-        limit_height = ovCore.screen.native_height;
+        limit_width = ovView.screen.native_width;
+        limit_height = ovView.screen.native_height;
     }
     if (!RendererReady()) return false;
     int32_t left = x > 0 ? x : 0, top = y > 0 ? y : 0;
@@ -381,16 +382,16 @@ bool OVI_SetRenderTargets(ovBitmap* color, ovBitmap* depth) {
     bool result = true;
     if (RendererReady()) {
         result = Renderer()->SetRenderTargets(color, depth);
-        int32_t width = color ? color->hardware.texture_width : ovCore.screen.native_width;
-        int32_t height = color ? color->hardware.texture_height : ovCore.screen.native_height;
+        int32_t width = color ? color->hardware.texture_width : ovView.screen.native_width;
+        int32_t height = color ? color->hardware.texture_height : ovView.screen.native_height;
         Renderer()->SetViewport(0, 0, width, height, 0.0f, 1.0f);
     }
     // Targets draw in their own pixels: the overlay zoom applies to the frame buffer only.
     if (!stacks.current_target.color && color) {
-        stacks.saved_zoom = ovCore.overlay_zoom;
-        ovCore.overlay_zoom = 1.0f;
+        stacks.saved_zoom = ovView.overlay_zoom;
+        ovView.overlay_zoom = 1.0f;
     } else if (stacks.current_target.color && !color) {
-        ovCore.overlay_zoom = stacks.saved_zoom;
+        ovView.overlay_zoom = stacks.saved_zoom;
     }
     stacks.current_target = {color, depth};
     return result;
@@ -510,7 +511,7 @@ void OVI_ResetRenderStates() {
 void OV_CALL OV_ClearDepth(float value) {
     OVI_BatcherFlush();
     if (!render_states[OV_RENDER_STATE_DEPTH_WRITE].bool_value) {
-        if (ovCore.developer_mode) {
+        if (ovEngine.developer_mode) {
             ov->ShowPopup(OV_LOG_WARNING,
                           "OV_ClearDepth: Depth writes not enabled - calling ClearDepth has no effect. Set depth "
                           "write enabled before calling.");

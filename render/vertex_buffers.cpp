@@ -2,13 +2,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "render/batcher.h"
+#include "render/renderer.h"
 
 namespace {
 
-RendererImplementation* Renderer() { return ovCore.renderer; }
+RendererImplementation* Renderer() { return ovRender.implementation; }
 
 int32_t QuadBufferSlot(int32_t format) {
     switch (format) {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
-#include "resources/bitmap_sequence.h"
+#include "base/engine.h"
+#include "image/bitmap_flags.h"
 #include "resources/bitmap_registry.h"
-#include "resources/bitmap_flags.h"
+#include "resources/bitmap_sequence.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "image/image_loader.h"
 #include "net/http.h"
 #include "resources/bitmap_source.h"

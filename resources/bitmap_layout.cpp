@@ -2,7 +2,7 @@
 // the 32-bit x86 target. Other targets only keep the field order.
 #include <cstddef>
 
-#include "resources/bitmap.h"
+#include "image/bitmap.h"
 
 static_assert(offsetof(ovBitmap, name) == 0, "the name comes first");
 static_assert(offsetof(ovBitmap, name_hash) < offsetof(ovBitmap, hardware), "field order");

@@ -1,4 +1,4 @@
-// The bitmap code's look-ups in the resource manifests and the native folders.
+// The bitmap code's look-ups in the resource manifests.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,15 +22,4 @@ bool OVI_FindManifestEntry(const char* name, ovManifestEntry* out) {
     out->height = height ? std::atoi(height) : 0;
     if (pack_mode) std::snprintf(out->pack_mode, sizeof out->pack_mode, "%s", pack_mode);
     return true;
-}
-
-bool OVI_NativePathOf(const char* path, char* out, size_t size) {
-    if (!path || !out || size == 0) return false;
-    char* native = OVI_ConvertStaticPathToNativeOSPath(path);
-    if (!native) return false;
-    const size_t length = std::strlen(native);
-    const bool fits = length < size;
-    if (fits) std::memcpy(out, native, length + 1);
-    free(native);
-    return fits;
 }

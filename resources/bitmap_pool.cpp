@@ -4,26 +4,26 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
-#include "resources/bitmap_registry.h"
+#include "base/engine.h"
 #include "resources/bitmap_pool.h"
+#include "resources/bitmap_registry.h"
 #include "threads/threads.h"
 
 namespace {
 
 constexpr int32_t kBuckets = 4096;  // power of two
 
-ovBitmap g_pool[OV_BITMAP_POOL_SIZE];
-int32_t g_used = 0;
-int32_t g_bucket_head[kBuckets];
-int32_t g_next[OV_BITMAP_POOL_SIZE];
-bool g_index_ready = false;
+ovBitmap pool_records[OV_BITMAP_POOL_SIZE];
+int32_t used = 0;
+int32_t bucket_head[kBuckets];
+int32_t next_in_bucket[OV_BITMAP_POOL_SIZE];
+bool index_ready = false;
 
 void EnsureIndex() {
-    if (g_index_ready) return;
-    for (int32_t& head : g_bucket_head) head = -1;
-    for (int32_t& next : g_next) next = -1;
-    g_index_ready = true;
+    if (index_ready) return;
+    for (int32_t& head : bucket_head) head = -1;
+    for (int32_t& next : next_in_bucket) next = -1;
+    index_ready = true;
 }
 
 int32_t Bucket(int32_t hash) { return static_cast<int32_t>(static_cast<uint32_t>(hash) & (kBuckets - 1)); }
@@ -40,10 +40,10 @@ int32_t OVI_BitmapNameHash(const char* name) {
 
 ovBitmap* OVI_BitmapPoolRecord(int32_t index) {
     if (index < 0 || index >= OV_BITMAP_POOL_SIZE) return nullptr;
-    return &g_pool[index];
+    return &pool_records[index];
 }
 
-int32_t OVI_BitmapPoolUsed() { return g_used; }
+int32_t OVI_BitmapPoolUsed() { return used; }
 
 void OVI_InitBitmapRecord(ovBitmap* bitmap, const char* name) {
     std::memset(bitmap, 0, sizeof *bitmap);
@@ -57,8 +57,8 @@ void OVI_InitBitmapRecord(ovBitmap* bitmap, const char* name) {
 ovBitmap* OVI_FindPooledBitmap(const char* name, int32_t hash) {
     EnsureIndex();
     ovBitmap* best = nullptr;
-    for (int32_t i = g_bucket_head[Bucket(hash)]; i >= 0; i = g_next[i]) {
-        ovBitmap* record = &g_pool[i];
+    for (int32_t i = bucket_head[Bucket(hash)]; i >= 0; i = next_in_bucket[i]) {
+        ovBitmap* record = &pool_records[i];
         if (record->name && record->name_hash == hash && std::strcmp(record->name, name) == 0) {
             if (!best || i < best->pool_index) best = record;
         }
@@ -67,32 +67,32 @@ ovBitmap* OVI_FindPooledBitmap(const char* name, int32_t hash) {
 }
 
 int32_t OVI_FirstFreeBitmapIndex() {
-    for (int32_t i = 0; i < g_used; ++i) {
-        if (!g_pool[i].name) return i;
+    for (int32_t i = 0; i < used; ++i) {
+        if (!pool_records[i].name) return i;
     }
-    return g_used < OV_BITMAP_POOL_SIZE ? g_used : -1;
+    return used < OV_BITMAP_POOL_SIZE ? used : -1;
 }
 
 ovBitmap* OVI_TakeBitmapRecord(int32_t index, const char* name) {
     EnsureIndex();
-    ovBitmap* record = &g_pool[index];
+    ovBitmap* record = &pool_records[index];
     OVI_InitBitmapRecord(record, name);
     record->pool_index = index;
-    if (index >= g_used) g_used = index + 1;
+    if (index >= used) used = index + 1;
     int32_t bucket = Bucket(record->name_hash);
-    g_next[index] = g_bucket_head[bucket];
-    g_bucket_head[bucket] = index;
+    next_in_bucket[index] = bucket_head[bucket];
+    bucket_head[bucket] = index;
     return record;
 }
 
 void OVI_ForgetBitmapName(ovBitmap* bitmap) {
     EnsureIndex();
     int32_t index = bitmap->pool_index;
-    if (index >= 0 && index < OV_BITMAP_POOL_SIZE && &g_pool[index] == bitmap && bitmap->name) {
-        int32_t* link = &g_bucket_head[Bucket(bitmap->name_hash)];
-        while (*link >= 0 && *link != index) link = &g_next[*link];
-        if (*link == index) *link = g_next[index];
-        g_next[index] = -1;
+    if (index >= 0 && index < OV_BITMAP_POOL_SIZE && &pool_records[index] == bitmap && bitmap->name) {
+        int32_t* link = &bucket_head[Bucket(bitmap->name_hash)];
+        while (*link >= 0 && *link != index) link = &next_in_bucket[*link];
+        if (*link == index) *link = next_in_bucket[index];
+        next_in_bucket[index] = -1;
     }
     free(bitmap->name);
     bitmap->name = nullptr;
@@ -120,7 +120,7 @@ void OVI_UnlockBitmap(ovBitmap* bitmap) {
         OVI_Unlock(OV_LOCK_SHARED_BITMAP);
         return;
     }
-    if (ovCore.developer_mode) {
+    if (ovEngine.developer_mode) {
         ov->ShowPopup(OV_LOG_WARNING, "OVI_UnlockBitmap called on unlocked bitmap ('%s').",
                       bitmap && bitmap->name ? bitmap->name : "NULL");
     }
@@ -128,15 +128,15 @@ void OVI_UnlockBitmap(ovBitmap* bitmap) {
 
 void OVI_ResetBitmapPool() {
     OVI_ResetUploadQueues();
-    for (int32_t i = 0; i < g_used; ++i) {
-        ovBitmap* bitmap = &g_pool[i];
+    for (int32_t i = 0; i < used; ++i) {
+        ovBitmap* bitmap = &pool_records[i];
         OVI_FreeBitmapPixels(bitmap);
         OVI_FreeBitmapFramesAndAtlas(bitmap);
         free(bitmap->name);
         free(bitmap->source_name);
         std::memset(bitmap, 0, sizeof *bitmap);
     }
-    g_used = 0;
-    g_index_ready = false;
+    used = 0;
+    index_ready = false;
     EnsureIndex();
 }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "resources/bitmap.h"
+#include "image/bitmap.h"
 
 // The first record in pool order with this name, or null.
 ovBitmap* OVI_FindPooledBitmap(const char* name, int32_t hash);

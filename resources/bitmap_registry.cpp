@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/api_slots.h"
-#include "core/core.h"
-#include "resources/bitmap_sequence.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
+#include "image/bitmap_flags.h"
 #include "image/image_loader.h"
 #include "net/http.h"
 #include "render/batcher.h"
@@ -15,16 +15,16 @@
 #include "render/stacks.h"
 #include "resources/bitmap_pool.h"
 #include "resources/bitmap_registry.h"
+#include "resources/bitmap_sequence.h"
 #include "resources/bitmap_services.h"
 #include "resources/bitmap_source.h"
 #include "resources/upload_queue.h"
 #include "threads/threads.h"
-#include "resources/bitmap_flags.h"
 
 namespace {
 
 bool Permanent(const char* name) { return name && name[0] == '!'; }
-bool PrintingReferences() { return ovCore.flags.print_reference_count_changes; }
+bool PrintingReferences() { return ovEngine.flags.print_reference_count_changes; }
 
 // Null or empty names become "!NONE"; every leading "/" is removed with a warning.
 const char* NormaliseName(const char* name) {
@@ -144,7 +144,7 @@ bool ValidSize(int32_t width, int32_t height) {
 
 bool OVI_OnRendererThread() {
     if (ov->IsMainThread()) return true;
-    return ovCore.renderer && ovCore.renderer->IsThreadSafe();
+    return ovRender.implementation && ovRender.implementation->IsThreadSafe();
 }
 
 void OVI_FreeBitmapPixels(ovBitmap* bitmap) {
@@ -181,7 +181,7 @@ void OV_CALL OV_SetBitmapCacheMode(ovBitmap* bitmap, int32_t mode) {
     }
     OVI_LockBitmap(bitmap);
     bool keeps_anything = (mode & (OV_CACHE_MEMORY | OV_CACHE_GPU)) != 0;
-    if (ovCore.flags.unlimited_memory && keeps_anything && !OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_EXTRA_REFERENCE)) {
+    if (ovEngine.flags.unlimited_memory && keeps_anything && !OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_EXTRA_REFERENCE)) {
         OVI_Lock(OV_LOCK_GET_BITMAP);
         OVI_SetBitmapFlags(bitmap, OV_BITMAP_FLAG_EXTRA_REFERENCE);
         if (bitmap->reference_count < OV_BITMAP_REFERENCE_CAP) ++bitmap->reference_count;
@@ -221,7 +221,7 @@ void OV_CALL OV_ReleaseBitmap(ovBitmap* bitmap) {
         if (services.bind_frame_buffer) services.bind_frame_buffer();
     }
     OVI_Lock(OV_LOCK_GET_BITMAP);
-    if (ovCore.flags.reference_counting) {
+    if (ovEngine.flags.reference_counting) {
         int32_t count = bitmap->reference_count - 1;
         bitmap->reference_count = static_cast<int16_t>(count);
         if (PrintingReferences()) ov->Log("ReleaseBitmap: '%s' ref count--: now %d", bitmap->name, count);
@@ -309,7 +309,7 @@ ovBitmap* OV_CALL OV_CreateBitmap(const char* name, int32_t width, int32_t heigh
     } else {
         OVI_SetBitmapFlags(bitmap, OV_BITMAP_FLAG_RENDER_TARGET);
         if (OVI_OnRendererThread()) {
-            if (ovCore.renderer && ovCore.renderer_ready) OVI_CallRendererToCreateBitmap(bitmap);
+            if (ovRender.implementation && ovRender.ready) OVI_CallRendererToCreateBitmap(bitmap);
         } else {
             OVI_QueueBitmapUpload(bitmap);
         }
@@ -381,7 +381,7 @@ void OV_CALL OV_RefreshBitmap(ovBitmap* bitmap) {
     ovBitmapServices& services = OVI_BitmapServices();
     if (services.flush_draw_batcher) services.flush_draw_batcher();
     if (OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_RENDER_TARGET)) {
-        if (ovCore.renderer) ovCore.renderer->CopyRenderTargetToBitmapPixels(bitmap);
+        if (ovRender.implementation) ovRender.implementation->CopyRenderTargetToBitmapPixels(bitmap);
         return;
     }
     OVI_LockBitmap(bitmap);

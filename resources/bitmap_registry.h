@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "resources/bitmap.h"
+#include "image/bitmap.h"
 
 constexpr int32_t OV_BITMAP_POOL_SIZE = 2048;
 constexpr int32_t OV_BITMAP_REFERENCE_CAP = 4096;

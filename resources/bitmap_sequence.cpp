@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "fs/fs.h"
+#include "image/bitmap_flags.h"
 #include "image/image_loader.h"
 #include "resources/bitmap_services.h"
 #include "resources/bitmap_source.h"
 #include "resources/upload_queue.h"
-#include "resources/bitmap_flags.h"
 
 namespace {
 
@@ -175,7 +175,7 @@ bool OVI_LoadBitmapSequence(ovBitmap* sequence) {
     const std::string base(file, length - 4);
     const char* const separators[3] = {"-", "_", ""};
     const char* const extensions[3] = {"png", "jpg", "tga"};
-    const int32_t last = ovCore.developer_mode ? 120 : 20;
+    const int32_t last = ovEngine.developer_mode ? 120 : 20;
     std::string pattern;
     for (int32_t n = 0; n <= last && pattern.empty(); ++n) {
         for (const char* separator : separators) {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "resources/bitmap.h"
+#include "image/bitmap.h"
 
 // The magic text at the start of a sequence file (written with its zero byte).
 #define OV_BITMAP_SEQUENCE_MAGIC "OV_Bm_Seq_v1"

@@ -1,5 +1,5 @@
 // What the bitmap code needs from drawing (draw batcher, render-target stack), from the resource
-// manifests, the native paths and the download cache. The drawing entries are a table only so that
+// manifests and the download cache. The drawing entries are a table only so that
 // unit tests can watch them; the table starts out holding the real functions, never empty.
 #pragma once
 
@@ -35,5 +35,3 @@ ovBitmapServices& OVI_BitmapServices();
 // The manifest node of a resource name (a name without extension also finds name + ".png",
 // ".jpg", ".tga", ".bms"); false when none.
 bool OVI_FindManifestEntry(const char* name, ovManifestEntry* out);
-// Converts a static path ("res://data/a.bms") to a native path; false when it cannot.
-bool OVI_NativePathOf(const char* path, char* out, size_t size);

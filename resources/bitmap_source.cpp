@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "fs/fs.h"
-#include "resources/bitmap_sequence.h"
 #include "image/image_loader.h"
+#include "resources/bitmap_sequence.h"
 #include "resources/bitmap_services.h"
 
 namespace {

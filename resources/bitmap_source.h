@@ -2,7 +2,7 @@
 // the manifest entry that follows.
 #pragma once
 
-#include "resources/bitmap.h"
+#include "image/bitmap.h"
 
 // Loads a reloadable bitmap from its source (state must be 1): extension probing, URLs, sequences,
 // numbered images, then the manifest entry. Reports "Unable to load bitmap" on failure.

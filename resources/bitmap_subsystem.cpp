@@ -1,21 +1,21 @@
 // The bitmap subsystem's start-up, renderer and frame hooks.
 #include <cstring>
 
-#include "core/api_slots.h"
-#include "core/core.h"
-#include "core/subsystems.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
+#include "base/subsystem_hooks.h"
+#include "image/bitmap_flags.h"
 #include "image/image_loader.h"
 #include "input/outside_hooks.h"
 #include "render/renderer.h"
 #include "resources/bitmap_registry.h"
 #include "resources/upload_queue.h"
-#include "resources/bitmap_flags.h"
 
 namespace {
 // Straight to the program, not through the event queue: it redraws the target before it is used.
 void SendRenderTargetLost(ovBitmap* bitmap) {
-    ovProgramDescriptor* program = ovCore.program;
-    if (!program || !program->event || !ovCore.core_ready) return;
+    ovProgramDescriptor* program = ovEngine.program;
+    if (!program || !program->event || !ovEngine.core_ready) return;
     program->event(OV_EVENT_RENDER_TARGET_LOST, reinterpret_cast<ovEventWord>(bitmap), 0, 0, 0, 0, 0, 0);
 }
 }  // namespace
@@ -23,7 +23,7 @@ void SendRenderTargetLost(ovBitmap* bitmap) {
 void OVI_CreateImageLoader() { OVI_GetImageLoader(); }
 
 // The codecs ask here, not the renderer, so that image/ stays free of the engine's drawing.
-int32_t OVI_PixelByteOrder() { return ovCore.renderer ? ovCore.renderer->GetPixelByteOrder() : 0; }
+int32_t OVI_PixelByteOrder() { return ovRender.implementation ? ovRender.implementation->GetPixelByteOrder() : 0; }
 
 void OVI_ReportRenderTargetsLost() {
     for (int32_t i = 0; i < OVI_BitmapPoolUsed(); ++i) {
@@ -35,7 +35,7 @@ void OVI_ReportRenderTargetsLost() {
 // After the renderer (re)started: render targets get their GPU objects again, and bitmaps kept on
 // the GPU are uploaded again (from their pixels, or reloaded when only the texture was kept).
 void OVI_RestoreGpuResources() {
-    if (!ovCore.renderer) return;
+    if (!ovRender.implementation) return;
     for (int32_t i = 0; i < OVI_BitmapPoolUsed(); ++i) {
         ovBitmap* bitmap = OVI_BitmapPoolRecord(i);
         if (!bitmap->name || bitmap->hardware.loaded) continue;
@@ -57,7 +57,7 @@ void OVI_RestoreGpuResources() {
 
 // Before the renderer shuts down: every bitmap texture is freed; cache modes stay as they were.
 void OVI_FreeGpuResources() {
-    if (!ovCore.renderer) return;
+    if (!ovRender.implementation) return;
     OVI_ProcessResourceQueue();
     for (int32_t i = 0; i < OVI_BitmapPoolUsed(); ++i) {
         ovBitmap* bitmap = OVI_BitmapPoolRecord(i);

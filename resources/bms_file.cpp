@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
-#include "system/system.h"
-#include "resources/bitmap_sequence.h"
+#include "base/engine.h"
+#include "image/bitmap_flags.h"
 #include "image/image_loader.h"
 #include "resources/bitmap_registry.h"
-#include "resources/bitmap_flags.h"
+#include "resources/bitmap_sequence.h"
+#include "system/system.h"
 
 namespace {
 

@@ -7,23 +7,23 @@
 #include <cstring>
 #include <vector>
 
-#include "core/api_slots.h"
-#include "core/core.h"
-#include "resources/bitmap_sequence.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
+#include "image/bitmap_flags.h"
 #include "render/renderer.h"
 #include "resources/bitmap_pool.h"
 #include "resources/bitmap_registry.h"
+#include "resources/bitmap_sequence.h"
 #include "resources/bitmap_services.h"
 #include "threads/threads.h"
-#include "resources/bitmap_flags.h"
 
 namespace {
 
 // All three guarded by the RESOURCE_QUEUE lock.
-std::vector<ovBitmap*> g_upload_queue;
-std::vector<ovBitmapHardwareData*> g_release_queue;
-std::vector<ovFont*> g_font_queue;
-void (*g_font_uploader)(ovFont*) = nullptr;
+std::vector<ovBitmap*> upload_list;
+std::vector<ovBitmapHardwareData*> release_queue;
+std::vector<ovFont*> font_queue;
+void (*font_uploader)(ovFont*) = nullptr;
 
 const char* NameOr(const ovBitmap* bitmap, const char* fallback) {
     return bitmap && bitmap->name ? bitmap->name : fallback;
@@ -35,7 +35,7 @@ void FlushBatcher() {
 }
 
 bool OffThreadInDeveloperMode(const char* message) {
-    if (ovCore.developer_mode && !ov->IsMainThread()) {
+    if (ovEngine.developer_mode && !ov->IsMainThread()) {
         ov->ShowPopup(OV_LOG_WARNING, "%s", message);
         return true;
     }
@@ -51,7 +51,7 @@ void QueueRelease(ovBitmap* bitmap) {
     auto* copy = static_cast<ovBitmapHardwareData*>(malloc(sizeof(ovBitmapHardwareData)));
     if (!copy) return;
     *copy = bitmap->hardware;
-    g_release_queue.push_back(copy);
+    release_queue.push_back(copy);
     std::memset(&bitmap->hardware, 0, sizeof bitmap->hardware);
 }
 
@@ -64,14 +64,14 @@ bool OVI_CallRendererToCreateBitmap(ovBitmap* bitmap) {
         ov->ShowPopup(OV_LOG_WARNING, "OVI_CallRendererToCreateBitmap: parameter is null bitmap.");
         return false;
     }
-    if (!ovCore.renderer) return false;
+    if (!ovRender.implementation) return false;
     FlushBatcher();
     if (bitmap->hardware.loaded) {
         ov->ShowPopup(OV_LOG_WARNING, "OVI_CallRendererToCreateBitmap: Bitmap '%s' already loaded to gpu. Freeing...",
                       NameOr(bitmap, "null"));
         OVI_CallRendererToFreeBitmap(&bitmap->hardware);
     }
-    if (!ovCore.renderer->CreateBitmapTexture(bitmap)) return false;
+    if (!ovRender.implementation->CreateBitmapTexture(bitmap)) return false;
     bitmap->hardware.loaded = 1;
     return true;
 }
@@ -88,14 +88,14 @@ bool OVI_CallRendererToLoadBitmap(ovBitmap* bitmap) {
                       NameOr(bitmap, "null"));
         return false;
     }
-    if (!ovCore.renderer) return false;
+    if (!ovRender.implementation) return false;
     FlushBatcher();
     if (bitmap->hardware.loaded) {
         ov->ShowPopup(OV_LOG_WARNING, "OVI_CallRendererToLoadBitmap: Bitmap '%s' already loaded to gpu. Freeing...",
                       NameOr(bitmap, "null"));
         OVI_CallRendererToFreeBitmap(&bitmap->hardware);
     }
-    if (!ovCore.renderer->LoadBitmapTexture(bitmap)) return false;
+    if (!ovRender.implementation->LoadBitmapTexture(bitmap)) return false;
     bitmap->hardware.loaded = 1;
     return true;
 }
@@ -111,7 +111,7 @@ bool OVI_CallRendererToFreeBitmap(ovBitmapHardwareData* hardware) {
         FlushBatcher();
         ovBitmapServices& services = OVI_BitmapServices();
         if (services.unbind_texture && hardware->texture) services.unbind_texture(hardware->texture);
-        if (ovCore.renderer) ovCore.renderer->FreeBitmapTexture(hardware);
+        if (ovRender.implementation) ovRender.implementation->FreeBitmapTexture(hardware);
         std::memset(hardware, 0, sizeof *hardware);
         return true;
     }
@@ -123,11 +123,11 @@ bool OVI_CallRendererToFreeBitmap(ovBitmapHardwareData* hardware) {
 }
 
 bool OVI_RegainRenderer() {
-    if (ovCore.renderer) return true;
+    if (ovRender.implementation) return true;
     ov->Log("Renderer implementation lost, trying to regain...\n");
     for (int32_t attempt = 1; attempt <= 10; ++attempt) {
         ov->Sleep(100);
-        if (ovCore.renderer) {
+        if (ovRender.implementation) {
             ov->Log("Renderer reclaimed at try #%d.\n", attempt);
             return true;
         }
@@ -182,8 +182,8 @@ void OVI_FreeBitmapGpuData(ovBitmap* bitmap) {
     if (!bitmap || !bitmap->name || bitmap->name[0] == '!') return;
     if (!OVI_OnRendererThread()) {
         ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
-        if (Contains(g_upload_queue, bitmap)) {
-            g_upload_queue.erase(std::remove(g_upload_queue.begin(), g_upload_queue.end(), bitmap), g_upload_queue.end());
+        if (Contains(upload_list, bitmap)) {
+            upload_list.erase(std::remove(upload_list.begin(), upload_list.end(), bitmap), upload_list.end());
             ov->LogLevel(OV_LOG_WARNING, "Bitmap '%s' still in hardware upload queue. Removing it.", bitmap->name);
             return;
         }
@@ -239,56 +239,56 @@ void OVI_QueueBitmapHardwareDataRelease(ovBitmap* bitmap) {
 
 bool OVI_QueueBitmapUpload(ovBitmap* bitmap) {
     ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
-    if (Contains(g_upload_queue, bitmap)) return false;
-    g_upload_queue.push_back(bitmap);
+    if (Contains(upload_list, bitmap)) return false;
+    upload_list.push_back(bitmap);
     return true;
 }
 
 bool OVI_IsBitmapQueued(ovBitmap* bitmap) {
     ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
-    return Contains(g_upload_queue, bitmap);
+    return Contains(upload_list, bitmap);
 }
 
 bool OVI_RemoveQueuedBitmap(ovBitmap* bitmap) {
     ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
-    size_t before = g_upload_queue.size();
-    g_upload_queue.erase(std::remove(g_upload_queue.begin(), g_upload_queue.end(), bitmap), g_upload_queue.end());
-    return g_upload_queue.size() != before;
+    size_t before = upload_list.size();
+    upload_list.erase(std::remove(upload_list.begin(), upload_list.end(), bitmap), upload_list.end());
+    return upload_list.size() != before;
 }
 
 int32_t OVI_QueuedBitmapCount() {
     ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
-    return static_cast<int32_t>(g_upload_queue.size());
+    return static_cast<int32_t>(upload_list.size());
 }
 
 int32_t OVI_QueuedReleaseCount() {
     ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
-    return static_cast<int32_t>(g_release_queue.size());
+    return static_cast<int32_t>(release_queue.size());
 }
 
-void OVI_SetFontPageUploader(void (*upload)(ovFont* font)) { g_font_uploader = upload; }
+void OVI_SetFontPageUploader(void (*upload)(ovFont* font)) { font_uploader = upload; }
 
 bool OVI_QueueFontUpload(ovFont* font) {
     ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
-    if (std::find(g_font_queue.begin(), g_font_queue.end(), font) != g_font_queue.end()) return false;
-    g_font_queue.push_back(font);
+    if (std::find(font_queue.begin(), font_queue.end(), font) != font_queue.end()) return false;
+    font_queue.push_back(font);
     return true;
 }
 
 bool OVI_RemoveQueuedFont(ovFont* font) {
     ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
-    auto found = std::find(g_font_queue.begin(), g_font_queue.end(), font);
-    if (found == g_font_queue.end()) return false;
-    g_font_queue.erase(found);
+    auto found = std::find(font_queue.begin(), font_queue.end(), font);
+    if (found == font_queue.end()) return false;
+    font_queue.erase(found);
     return true;
 }
 
 void OVI_ResetUploadQueues() {
     ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
-    for (ovBitmapHardwareData* hardware : g_release_queue) free(hardware);
-    g_release_queue.clear();
-    g_upload_queue.clear();
-    g_font_queue.clear();
+    for (ovBitmapHardwareData* hardware : release_queue) free(hardware);
+    release_queue.clear();
+    upload_list.clear();
+    font_queue.clear();
 }
 
 void OVI_ProcessResourceQueue() {
@@ -297,9 +297,9 @@ void OVI_ProcessResourceQueue() {
     std::vector<ovBitmap*> uploads;
     {
         ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
-        releases.swap(g_release_queue);
-        fonts = g_font_queue;
-        uploads = g_upload_queue;
+        releases.swap(release_queue);
+        fonts = font_queue;
+        uploads = upload_list;
     }
     int32_t start = ov->GetMilliseconds();
 
@@ -310,7 +310,7 @@ void OVI_ProcessResourceQueue() {
     }
 
     for (ovFont* font : fonts) {
-        if (g_font_uploader) g_font_uploader(font);
+        if (font_uploader) font_uploader(font);
         OVI_RemoveQueuedFont(font);
     }
 
@@ -320,7 +320,7 @@ void OVI_ProcessResourceQueue() {
         } else {
             OVI_LockBitmap(bitmap);
             if (OVI_HasBitmapFlags(bitmap, OV_BITMAP_FLAG_RENDER_TARGET)) {
-                if (ovCore.renderer && ovCore.renderer_ready) {
+                if (ovRender.implementation && ovRender.ready) {
                     if (bitmap->hardware.loaded) OVI_CallRendererToFreeBitmap(&bitmap->hardware);
                     OVI_CallRendererToCreateBitmap(bitmap);
                 }
@@ -336,8 +336,8 @@ void OVI_ProcessResourceQueue() {
             OVI_UnlockBitmap(bitmap);
         }
         ovScopedLock lock(OV_LOCK_RESOURCE_QUEUE);
-        auto found = std::find(g_upload_queue.begin(), g_upload_queue.end(), bitmap);
-        if (found != g_upload_queue.end()) g_upload_queue.erase(found);
+        auto found = std::find(upload_list.begin(), upload_list.end(), bitmap);
+        if (found != upload_list.end()) upload_list.erase(found);
     }
 
     int32_t elapsed = ov->GetMilliseconds() - start;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "resources/bitmap.h"
+#include "image/bitmap.h"
 
 struct ovFont;
 

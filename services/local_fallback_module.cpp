@@ -2,7 +2,7 @@
 // simulated friends, each only when the configuration's features ask for it.
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "services/local_services.h"
 #include "services/modules.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "data/data_internal.h"
 #include "data/data_manager.h"
 #include "fs/fs.h"
@@ -47,16 +47,16 @@ int32_t ParseData(const char* text, uint8_t* out) {
     return count;
 }
 
-class LocalLeaderboards : public LeaderboardsImplementation {
+class LeaderboardsImpLocal : public LeaderboardsImplementation {
 public:
-    LocalLeaderboards() {
+    LeaderboardsImpLocal() {
         database_ = StoreExists(OV_LOCAL_LEADERBOARDS_FILE) ? OVI_GetDatabase(OV_LOCAL_LEADERBOARDS_FILE)
                                                             : OVI_CreateDatabase(OV_LOCAL_LEADERBOARDS_FILE);
         mutex_ = ov->CreateMutex("LOCAL_LEADERBOARDS");
         RenewPlayerId();
     }
 
-    ~LocalLeaderboards() override { Shutdown(); }
+    ~LeaderboardsImpLocal() override { Shutdown(); }
 
     void Shutdown() override {
         // The store is saved after every score; only the lock goes.
@@ -96,7 +96,7 @@ public:
             }
             if (array->node_count > kMaxScoresPerCategory) RemoveLowest(array);
         }
-        OVI_SaveDatabase(database_, OV_LOCAL_LEADERBOARDS_FILE, !ovCore.developer_mode);
+        OVI_SaveDatabase(database_, OV_LOCAL_LEADERBOARDS_FILE, !ovEngine.developer_mode);
         Unlock();
     }
 
@@ -210,4 +210,4 @@ private:
 
 }  // namespace
 
-LeaderboardsImplementation* OVI_CreateLocalLeaderboards() { return new LocalLeaderboards(); }
+LeaderboardsImplementation* OVI_CreateLocalLeaderboards() { return new LeaderboardsImpLocal(); }

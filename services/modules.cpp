@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "fs/fs.h"
 #include "services/service_tables.h"
 #include "system/system.h"
@@ -21,8 +21,8 @@ struct ovModuleEntry {
     bool initialised;  // false after a failed Initialize: the module is then left out
 };
 
-ovModuleEntry g_modules[kMaxModules];
-int32_t g_module_count = 0;
+ovModuleEntry module_table[kMaxModules];
+int32_t module_count = 0;
 
 struct ovKindName {
     int32_t kind;
@@ -54,15 +54,15 @@ ovServiceObject** ResolvedSlot(int32_t kind) {
 
 void InsertAtFront(ovExtensionModule* module, void* library) {
     if (!module) return;
-    if (g_module_count == kMaxModules) {
+    if (module_count == kMaxModules) {
         ov->LogLevel(OV_LOG_WARNING, "Too many extension modules; '%s' is left out.", module->slots->GetName(module));
         module->slots->Destroy(module, OV_DESTROY_AND_FREE);
         if (library) sys::CloseLibrary(library);
         return;
     }
-    memmove(&g_modules[1], &g_modules[0], sizeof(ovModuleEntry) * static_cast<size_t>(g_module_count));
-    g_modules[0] = {module, library, true};
-    ++g_module_count;
+    memmove(&module_table[1], &module_table[0], sizeof(ovModuleEntry) * static_cast<size_t>(module_count));
+    module_table[0] = {module, library, true};
+    ++module_count;
 }
 
 void ReportUnusableModule(const char* file) { ov->ShowPopup(OV_LOG_WARNING, "Unable to load module '%s' interface.", file); }
@@ -117,9 +117,9 @@ void ResolveImplementations() {
     for (const ovKindName& service : kServiceOrder) {
         ovServiceObject** slot = ResolvedSlot(service.kind);
         *slot = nullptr;
-        for (int32_t i = 0; i < g_module_count; ++i) {
-            if (!g_modules[i].initialised) continue;
-            ovExtensionModule* module = g_modules[i].module;
+        for (int32_t i = 0; i < module_count; ++i) {
+            if (!module_table[i].initialised) continue;
+            ovExtensionModule* module = module_table[i].module;
             auto* implementation = static_cast<ovServiceObject*>(module->slots->GetImplementation(module, service.kind));
             if (!implementation) continue;
             *slot = implementation;
@@ -142,10 +142,10 @@ void OVI_LoadExtensionModules() {
     // The second local-fallback module stands at the front: the local fallbacks are asked first.
     InsertAtFront(OVI_CreateLocalFallbackModule(), nullptr);
 
-    for (int32_t i = 0; i < g_module_count; ++i) {
-        ovExtensionModule* module = g_modules[i].module;
+    for (int32_t i = 0; i < module_count; ++i) {
+        ovExtensionModule* module = module_table[i].module;
         if (module->slots->Initialize(module, ov)) continue;
-        g_modules[i].initialised = false;
+        module_table[i].initialised = false;
         ov->ShowPopup(OV_LOG_WARNING, "Failed to initialize extension '%s'", ModuleName(module));
     }
     ResolveImplementations();
@@ -158,14 +158,14 @@ void OVI_LoadExtensionModules() {
 
 float OVI_UpdateExtensionModules(float time_step) {
     bool pausing = false;
-    for (int32_t i = 0; i < g_module_count; ++i) {
-        ovExtensionModule* module = g_modules[i].module;
-        if (g_modules[i].initialised && module->slots->IsPausing(module)) pausing = true;
+    for (int32_t i = 0; i < module_count; ++i) {
+        ovExtensionModule* module = module_table[i].module;
+        if (module_table[i].initialised && module->slots->IsPausing(module)) pausing = true;
     }
     if (pausing) time_step = 0.0f;
-    for (int32_t i = 0; i < g_module_count; ++i) {
-        ovExtensionModule* module = g_modules[i].module;
-        if (g_modules[i].initialised) module->slots->Update(module, time_step);
+    for (int32_t i = 0; i < module_count; ++i) {
+        ovExtensionModule* module = module_table[i].module;
+        if (module_table[i].initialised) module->slots->Update(module, time_step);
     }
     for (const ovKindName& service : kServiceOrder) {
         ovServiceObject* implementation = *ResolvedSlot(service.kind);
@@ -177,17 +177,17 @@ float OVI_UpdateExtensionModules(float time_step) {
 void OVI_ShutdownExtensionModules() {
     // The sub-tables stop reaching the implementations before they go.
     ovServices = ovServiceImplementations{};
-    for (int32_t i = 0; i < g_module_count; ++i) {
-        ovExtensionModule* module = g_modules[i].module;
-        if (g_modules[i].initialised) module->slots->Shutdown(module);
+    for (int32_t i = 0; i < module_count; ++i) {
+        ovExtensionModule* module = module_table[i].module;
+        if (module_table[i].initialised) module->slots->Shutdown(module);
     }
-    for (int32_t i = 0; i < g_module_count; ++i) {
-        ovExtensionModule* module = g_modules[i].module;
+    for (int32_t i = 0; i < module_count; ++i) {
+        ovExtensionModule* module = module_table[i].module;
         module->slots->Destroy(module, OV_DESTROY_AND_FREE);
-        if (g_modules[i].library) sys::CloseLibrary(g_modules[i].library);
-        g_modules[i] = {};
+        if (module_table[i].library) sys::CloseLibrary(module_table[i].library);
+        module_table[i] = {};
     }
-    g_module_count = 0;
+    module_count = 0;
 }
 
 bool OVI_ServicesCommand(const char* command, const char* parameters, const char** result) {
@@ -214,9 +214,9 @@ bool OVI_ServicesCommand(const char* command, const char* parameters, const char
         notification->slots->RemoveAllLocalNotifications(notification);
         handled = true;
     }
-    for (int32_t i = 0; i < g_module_count; ++i) {
-        ovExtensionModule* module = g_modules[i].module;
-        if (!g_modules[i].initialised) continue;
+    for (int32_t i = 0; i < module_count; ++i) {
+        ovExtensionModule* module = module_table[i].module;
+        if (!module_table[i].initialised) continue;
         const char* answer = module->slots->HandleCommand(module, command, parameters ? parameters : "");
         if (!answer) continue;
         if (result) *result = answer;
@@ -225,8 +225,8 @@ bool OVI_ServicesCommand(const char* command, const char* parameters, const char
     return handled;
 }
 
-int32_t OVI_ExtensionModuleCount() { return g_module_count; }
+int32_t OVI_ExtensionModuleCount() { return module_count; }
 
 ovExtensionModule* OVI_GetExtensionModule(int32_t index) {
-    return index >= 0 && index < g_module_count ? g_modules[index].module : nullptr;
+    return index >= 0 && index < module_count ? module_table[index].module : nullptr;
 }

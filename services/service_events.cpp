@@ -8,7 +8,7 @@
 
 namespace {
 
-std::atomic<uint32_t> g_random_state{0x2545F491u};
+std::atomic<uint32_t> random_state{0x2545F491u};
 
 char* CopyText(const char* text) {
     if (!text) return nullptr;
@@ -21,18 +21,18 @@ char* CopyText(const char* text) {
 }  // namespace
 
 uint32_t OVI_ServiceRandom() {
-    uint32_t state = g_random_state.load();
+    uint32_t state = random_state.load();
     uint32_t next;
     do {
         next = state;
         next ^= next << 13;
         next ^= next >> 17;
         next ^= next << 5;
-    } while (!g_random_state.compare_exchange_weak(state, next));
+    } while (!random_state.compare_exchange_weak(state, next));
     return next >> 1;  // non-negative as a signed value
 }
 
-void OVI_SeedServiceRandom(uint32_t seed) { g_random_state.store(seed ? seed : 1u); }
+void OVI_SeedServiceRandom(uint32_t seed) { random_state.store(seed ? seed : 1u); }
 
 void OVI_MakeLeaderboardEvent(ovEvent* event, bool success, const char* error, const char* category, int32_t total,
                               int32_t scope, const ovScore* records, int32_t count) {

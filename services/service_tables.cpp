@@ -1,10 +1,10 @@
 // The service sub-tables: each entry forwards its arguments to the resolved implementation of its
 // service, or does nothing and returns 0/false/null when there is none.
+#include "base/engine.h"
 #include "services/service_tables.h"
 
 #include <cstring>
 
-#include "core/core.h"
 
 ovServiceImplementations ovServices = {};
 

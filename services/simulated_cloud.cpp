@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "fs/fs.h"
 #include "services/local_services.h"
 #include "system/system.h"
@@ -46,7 +46,7 @@ bool ReadWholeFile(const char* static_path, std::vector<uint8_t>* bytes) {
     return true;
 }
 
-class SimulatedCloud : public CloudImplementation {
+class CloudImpSimulated : public CloudImplementation {
 public:
     bool Initialize() override {
         std::vector<uint8_t> bytes;
@@ -161,4 +161,4 @@ private:
 
 }  // namespace
 
-CloudImplementation* OVI_CreateSimulatedCloud() { return new SimulatedCloud(); }
+CloudImplementation* OVI_CreateSimulatedCloud() { return new CloudImpSimulated(); }

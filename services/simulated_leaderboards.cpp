@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "data/data_manager.h"
 #include "services/local_services.h"
 
@@ -48,9 +48,9 @@ void OV_CALL DeliverLater(void* argument) {
     delete delayed;
 }
 
-class SimulatedLeaderboards : public LeaderboardsImplementation {
+class LeaderboardsImpSimulated : public LeaderboardsImplementation {
 public:
-    SimulatedLeaderboards() {
+    LeaderboardsImpSimulated() {
         for (int32_t i = 0; i < kLocalPlayers; ++i) snprintf(player_ids_[i], sizeof player_ids_[i], "LOCAL_USER_%d", i);
     }
 
@@ -263,4 +263,4 @@ private:
 
 }  // namespace
 
-LeaderboardsImplementation* OVI_CreateSimulatedLeaderboards() { return new SimulatedLeaderboards(); }
+LeaderboardsImplementation* OVI_CreateSimulatedLeaderboards() { return new LeaderboardsImpSimulated(); }

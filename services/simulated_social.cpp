@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "services/local_services.h"
 
 namespace {
@@ -55,7 +55,7 @@ std::string EncodeForPath(const char* text) {
     return out;
 }
 
-class SimulatedSocial : public SocialImplementation {
+class SocialImpSimulated : public SocialImplementation {
 public:
     bool Initialize() override {
         state_ = 0;
@@ -63,7 +63,7 @@ public:
         return true;
     }
 
-    ~SimulatedSocial() override { Shutdown(); }
+    ~SocialImpSimulated() override { Shutdown(); }
 
     void Shutdown() override {
         if (mutex_) ov->DestroyMutex(mutex_);
@@ -164,4 +164,4 @@ private:
 
 }  // namespace
 
-SocialImplementation* OVI_CreateSimulatedSocial() { return new SimulatedSocial(); }
+SocialImplementation* OVI_CreateSimulatedSocial() { return new SocialImpSimulated(); }

@@ -95,7 +95,7 @@ bool LocalDateTime(int64_t seconds, ovDateTime* out) {
 }
 
 namespace {
-std::string g_library_error;  // dlerror of the last failed OpenLibrary: it names a missing dependency itself
+std::string library_error;  // dlerror of the last failed OpenLibrary: it names a missing dependency itself
 }
 
 void* OpenLibrary(const char* name) {
@@ -106,14 +106,14 @@ void* OpenLibrary(const char* name) {
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library) return library;
     const char* error = dlerror();
-    g_library_error = error ? error : "";
+    library_error = error ? error : "";
     library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
     if (!library) dlerror();
     return library;
 }
 
 void LastLibraryError(char* out, size_t size) {
-    if (out && size) snprintf(out, size, "%s", g_library_error.c_str());
+    if (out && size) snprintf(out, size, "%s", library_error.c_str());
 }
 
 // dlopen's own message already names a missing dependency.

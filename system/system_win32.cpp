@@ -75,26 +75,26 @@ bool LocalDateTime(int64_t seconds, ovDateTime* out) {
 }
 
 namespace {
-DWORD g_library_error;  // GetLastError of the last failed LoadLibraryA, before anything overwrites it
+DWORD library_error;  // GetLastError of the last failed LoadLibraryA, before anything overwrites it
 }
 
 void* OpenLibrary(const char* name) {
     HMODULE library = ::LoadLibraryA(name);
-    if (!library) g_library_error = GetLastError();
+    if (!library) library_error = GetLastError();
     return reinterpret_cast<void*>(library);
 }
 
 void LastLibraryError(char* out, size_t size) {
     if (!out || size == 0) return;
     out[0] = '\0';
-    if (!g_library_error) return;
+    if (!library_error) return;
     char text[400] = {};
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, g_library_error,
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, library_error,
                                   0, text, sizeof text, nullptr);
     while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ')) {
         text[--length] = '\0';
     }
-    snprintf(out, size, "%s (error %lu)", length ? text : "system error", static_cast<unsigned long>(g_library_error));
+    snprintf(out, size, "%s (error %lu)", length ? text : "system error", static_cast<unsigned long>(library_error));
 }
 
 bool LibraryFindable(const char* name) {

@@ -12,7 +12,7 @@ const char* const kLockNames[OV_NAMED_LOCK_COUNT] = {
     "SHARED_BITMAP", "CORE_IMP",   "CORE_VARIABLE",
 };
 
-ovLock g_named_locks[OV_NAMED_LOCK_COUNT];
+ovLock named_locks[OV_NAMED_LOCK_COUNT];
 
 char* CopyText(const char* text) {
     if (!text) text = "";
@@ -53,20 +53,20 @@ void OVI_UnlockRecord(ovLock* lock) {
 
 void OVI_CreateNamedLocks() {
     for (int32_t i = 0; i < OV_NAMED_LOCK_COUNT; ++i) {
-        if (!g_named_locks[i].section) OVI_InitLock(&g_named_locks[i], kLockNames[i]);
+        if (!named_locks[i].section) OVI_InitLock(&named_locks[i], kLockNames[i]);
     }
 }
 
 void OVI_DeleteNamedLocks() {
-    for (ovLock& lock : g_named_locks) OVI_FreeLock(&lock);
+    for (ovLock& lock : named_locks) OVI_FreeLock(&lock);
 }
 
 void OVI_Lock(int32_t index) {
-    if (index >= 0 && index < OV_NAMED_LOCK_COUNT) OVI_LockRecord(&g_named_locks[index]);
+    if (index >= 0 && index < OV_NAMED_LOCK_COUNT) OVI_LockRecord(&named_locks[index]);
 }
 
 void OVI_Unlock(int32_t index) {
-    if (index >= 0 && index < OV_NAMED_LOCK_COUNT) OVI_UnlockRecord(&g_named_locks[index]);
+    if (index >= 0 && index < OV_NAMED_LOCK_COUNT) OVI_UnlockRecord(&named_locks[index]);
 }
 
 const char* OVI_LockName(int32_t index) {

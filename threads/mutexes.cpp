@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "threads/threads.h"
 
 // A program mutex. Several CreateMutex calls with the same name share one record; each call counts
@@ -15,7 +15,7 @@ struct ovMutex {
 
 namespace {
 
-std::vector<ovMutex*> g_mutexes;  // creation order; guarded by GET_MUTEX
+std::vector<ovMutex*> mutex_list;  // creation order; guarded by GET_MUTEX
 
 void FreeMutex(ovMutex* mutex) {
     OVI_FreeLock(&mutex->lock);
@@ -28,7 +28,7 @@ ovMutex* OV_CALL OV_CreateMutex(const char* name) {
     if (!name) name = "";
     OVI_Lock(OV_LOCK_GET_MUTEX);
     if (name[0] != '\0') {
-        for (ovMutex* mutex : g_mutexes) {
+        for (ovMutex* mutex : mutex_list) {
             if (strcmp(mutex->lock.name, name) == 0) {
                 ++mutex->holders;
                 OVI_Unlock(OV_LOCK_GET_MUTEX);
@@ -39,7 +39,7 @@ ovMutex* OV_CALL OV_CreateMutex(const char* name) {
     auto* mutex = new ovMutex;
     OVI_InitLock(&mutex->lock, name);
     mutex->holders = 1;
-    g_mutexes.push_back(mutex);
+    mutex_list.push_back(mutex);
     OVI_Unlock(OV_LOCK_GET_MUTEX);
     ov->Log("Created Mutex '%s'..", name);
     return mutex;
@@ -50,10 +50,10 @@ void OV_CALL OV_DestroyMutex(ovMutex* mutex) {
     OVI_Lock(OV_LOCK_GET_MUTEX);
     // A mutex that is not in the list was already freed (or never ours): touching it would be a use
     // after free, so only listed records are changed.
-    for (size_t i = 0; i < g_mutexes.size(); ++i) {
-        if (g_mutexes[i] == mutex) {
+    for (size_t i = 0; i < mutex_list.size(); ++i) {
+        if (mutex_list[i] == mutex) {
             if (--mutex->holders <= 0) {
-                g_mutexes.erase(g_mutexes.begin() + static_cast<std::ptrdiff_t>(i));
+                mutex_list.erase(mutex_list.begin() + static_cast<std::ptrdiff_t>(i));
                 FreeMutex(mutex);
             }
             break;
@@ -72,7 +72,7 @@ void OV_CALL OV_UnlockMutex(ovMutex* mutex) {
 
 void OVI_DestroyAllMutexes() {
     OVI_Lock(OV_LOCK_GET_MUTEX);
-    for (ovMutex* mutex : g_mutexes) FreeMutex(mutex);
-    g_mutexes.clear();
+    for (ovMutex* mutex : mutex_list) FreeMutex(mutex);
+    mutex_list.clear();
     OVI_Unlock(OV_LOCK_GET_MUTEX);
 }

@@ -3,16 +3,16 @@
 #include <cstring>
 #include <vector>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "threads/threads.h"
 
 namespace {
 
-ovLock g_registry_lock;                  // "OVT_TIM"
-std::vector<ovThreadEntry*> g_registry;  // at most one entry per thread id
-int32_t g_live_threads = 0;              // changed only under "OVT_TIM"
-std::atomic<uint32_t> g_main_thread_id{0};
-std::atomic<bool> g_main_loop_flag{false};
+ovLock registry_lock;                  // "OVT_TIM"
+std::vector<ovThreadEntry*> thread_registry;  // at most one entry per thread id
+int32_t live_threads = 0;              // changed only under "OVT_TIM"
+std::atomic<uint32_t> main_thread_id{0};
+std::atomic<bool> main_loop_flag{false};
 
 struct ThreadStart {
     char* name;
@@ -36,15 +36,15 @@ void FreeEntry(ovThreadEntry* entry) {
 // Removes and frees the calling thread's entry.
 void RemoveCurrentEntry() {
     uint32_t id = sys::CurrentThreadId();
-    OVI_LockRecord(&g_registry_lock);
-    for (size_t i = 0; i < g_registry.size(); ++i) {
-        if (g_registry[i]->id == id) {
-            FreeEntry(g_registry[i]);
-            g_registry.erase(g_registry.begin() + static_cast<std::ptrdiff_t>(i));
+    OVI_LockRecord(&registry_lock);
+    for (size_t i = 0; i < thread_registry.size(); ++i) {
+        if (thread_registry[i]->id == id) {
+            FreeEntry(thread_registry[i]);
+            thread_registry.erase(thread_registry.begin() + static_cast<std::ptrdiff_t>(i));
             break;
         }
     }
-    OVI_UnlockRecord(&g_registry_lock);
+    OVI_UnlockRecord(&registry_lock);
 }
 
 // Runs on the new thread. The thread was counted as live by CreateThread before it started, so
@@ -53,36 +53,36 @@ void RemoveCurrentEntry() {
 void RunEngineThread(void* raw) {
     auto* start = static_cast<ThreadStart*>(raw);
     ovThreadEntry* entry = OVI_GetThreadEntry();
-    OVI_LockRecord(&g_registry_lock);
+    OVI_LockRecord(&registry_lock);
     free(entry->name);
     entry->name = start->name;  // the entry owns the name from now on
     free(entry->extra);
     entry->extra = nullptr;
-    OVI_UnlockRecord(&g_registry_lock);
+    OVI_UnlockRecord(&registry_lock);
 
     start->function(start->argument);
     free(start);
 
     RemoveCurrentEntry();
-    OVI_LockRecord(&g_registry_lock);
-    int32_t live = --g_live_threads;
-    OVI_UnlockRecord(&g_registry_lock);
+    OVI_LockRecord(&registry_lock);
+    int32_t live = --live_threads;
+    OVI_UnlockRecord(&registry_lock);
     if (live < 0) ov->LogLevel(OV_LOG_WARNING, "Thread ref counter reporting %d\n", live);
 }
 
 }  // namespace
 
 void OVI_CreateThreadRegistryLock() {
-    if (!g_registry_lock.section) OVI_InitLock(&g_registry_lock, "OVT_TIM");
+    if (!registry_lock.section) OVI_InitLock(&registry_lock, "OVT_TIM");
 }
 
-void OVI_DeleteThreadRegistryLock() { OVI_FreeLock(&g_registry_lock); }
+void OVI_DeleteThreadRegistryLock() { OVI_FreeLock(&registry_lock); }
 
 ovThreadEntry* OVI_GetThreadEntry() {
     uint32_t id = sys::CurrentThreadId();
-    OVI_LockRecord(&g_registry_lock);
+    OVI_LockRecord(&registry_lock);
     ovThreadEntry* found = nullptr;
-    for (ovThreadEntry* entry : g_registry) {
+    for (ovThreadEntry* entry : thread_registry) {
         if (entry->id == id) {
             found = entry;
             break;
@@ -90,17 +90,17 @@ ovThreadEntry* OVI_GetThreadEntry() {
     }
     if (!found) {
         found = new ovThreadEntry{nullptr, id, nullptr};
-        g_registry.push_back(found);
+        thread_registry.push_back(found);
     }
-    OVI_UnlockRecord(&g_registry_lock);
+    OVI_UnlockRecord(&registry_lock);
     return found;
 }
 
 const char* OVI_GetThreadName(char* buffer, size_t size) {
     uint32_t id = sys::CurrentThreadId();
     const char* result = nullptr;
-    OVI_LockRecord(&g_registry_lock);
-    for (ovThreadEntry* entry : g_registry) {
+    OVI_LockRecord(&registry_lock);
+    for (ovThreadEntry* entry : thread_registry) {
         if (entry->id == id && entry->name && size > 0) {
             strncpy(buffer, entry->name, size - 1);
             buffer[size - 1] = '\0';
@@ -108,39 +108,39 @@ const char* OVI_GetThreadName(char* buffer, size_t size) {
             break;
         }
     }
-    OVI_UnlockRecord(&g_registry_lock);
+    OVI_UnlockRecord(&registry_lock);
     return result;
 }
 
 int32_t OVI_LiveThreadCount() {
-    OVI_LockRecord(&g_registry_lock);
-    int32_t live = g_live_threads;
-    OVI_UnlockRecord(&g_registry_lock);
+    OVI_LockRecord(&registry_lock);
+    int32_t live = live_threads;
+    OVI_UnlockRecord(&registry_lock);
     return live;
 }
 
 void OVI_ListLiveThreads() {
-    OVI_LockRecord(&g_registry_lock);
+    OVI_LockRecord(&registry_lock);
     ov->Log("List of threads alive:");
-    for (size_t i = 0; i < g_registry.size(); ++i) {
-        const char* name = g_registry[i]->name ? g_registry[i]->name : "<null>";
+    for (size_t i = 0; i < thread_registry.size(); ++i) {
+        const char* name = thread_registry[i]->name ? thread_registry[i]->name : "<null>";
         ov->Log("#%d. '%s'", static_cast<int>(i), name);
     }
-    OVI_UnlockRecord(&g_registry_lock);
+    OVI_UnlockRecord(&registry_lock);
 }
 
 void OVI_ClearThreadRegistry() {
-    OVI_LockRecord(&g_registry_lock);
-    for (ovThreadEntry* entry : g_registry) FreeEntry(entry);
-    g_registry.clear();
-    OVI_UnlockRecord(&g_registry_lock);
+    OVI_LockRecord(&registry_lock);
+    for (ovThreadEntry* entry : thread_registry) FreeEntry(entry);
+    thread_registry.clear();
+    OVI_UnlockRecord(&registry_lock);
 }
 
-void OVI_SetMainThreadId(uint32_t id) { g_main_thread_id.store(id); }
-uint32_t OVI_MainThreadId() { return g_main_thread_id.load(); }
+void OVI_SetMainThreadId(uint32_t id) { main_thread_id.store(id); }
+uint32_t OVI_MainThreadId() { return main_thread_id.load(); }
 
 ovThreadHandle OV_CALL OV_CreateThread(const char* name, ovThreadFunction function, void* argument, int32_t flags) {
-    if (!name && ovCore.developer_mode) {
+    if (!name && ovEngine.developer_mode) {
         ov->ShowPopup(OV_LOG_WARNING, "OV_CreateThread trying to create thread with null name.");
     }
     if (flags != 0) {
@@ -154,14 +154,14 @@ ovThreadHandle OV_CALL OV_CreateThread(const char* name, ovThreadFunction functi
     start->function = function;
     start->argument = argument;
 
-    OVI_LockRecord(&g_registry_lock);
-    ++g_live_threads;
-    OVI_UnlockRecord(&g_registry_lock);
+    OVI_LockRecord(&registry_lock);
+    ++live_threads;
+    OVI_UnlockRecord(&registry_lock);
     void* handle = sys::StartThread(RunEngineThread, start);
     if (!handle) {
-        OVI_LockRecord(&g_registry_lock);
-        --g_live_threads;
-        OVI_UnlockRecord(&g_registry_lock);
+        OVI_LockRecord(&registry_lock);
+        --live_threads;
+        OVI_UnlockRecord(&registry_lock);
         free(start->name);
         free(start);
     }
@@ -170,17 +170,17 @@ ovThreadHandle OV_CALL OV_CreateThread(const char* name, ovThreadFunction functi
 
 uint32_t OV_CALL OV_GetCurrentThreadId(void) { return sys::CurrentThreadId(); }
 
-bool OV_CALL OV_IsMainThread(void) { return sys::CurrentThreadId() == g_main_thread_id.load(); }
+bool OV_CALL OV_IsMainThread(void) { return sys::CurrentThreadId() == main_thread_id.load(); }
 
 void OV_CALL OV_LockMainLoop(void) {
     // Off the main thread the caller waits for the gap between two frames.
     if (!OV_IsMainThread()) OVI_Lock(OV_LOCK_MAIN_LOOP);
-    g_main_loop_flag.store(true);
+    main_loop_flag.store(true);
 }
 
 void OV_CALL OV_UnlockMainLoop(void) {
-    g_main_loop_flag.store(false);
+    main_loop_flag.store(false);
     if (!OV_IsMainThread()) OVI_Unlock(OV_LOCK_MAIN_LOOP);
 }
 
-bool OV_CALL OV_HasMainLoopAccess(void) { return OV_IsMainThread() || g_main_loop_flag.load(); }
+bool OV_CALL OV_HasMainLoopAccess(void) { return OV_IsMainThread() || main_loop_flag.load(); }

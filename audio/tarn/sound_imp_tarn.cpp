@@ -5,7 +5,7 @@
 #include "audio/sound_record.h"
 #include "audio/tarn/tarn.h"
 #include "audio/tarn/tarn_device.h"
-#include "core/core.h"
+#include "base/engine.h"
 
 namespace {
 

@@ -35,9 +35,9 @@ WAVEFORMATEX PcmFormat(int32_t channels, int32_t sample_rate) {
     return format;
 }
 
-class TarnDirectSoundBuffer : public TarnBuffer {
+class TarnBufferDirectSound : public TarnBuffer {
 public:
-    explicit TarnDirectSoundBuffer(IDirectSoundBuffer* buffer) : buffer_(buffer) {}
+    explicit TarnBufferDirectSound(IDirectSoundBuffer* buffer) : buffer_(buffer) {}
     int32_t Lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2,
                  uint32_t* bytes2) override {
         DWORD size1 = 0, size2 = 0;
@@ -75,7 +75,7 @@ private:
     IDirectSoundBuffer* buffer_;
 };
 
-class TarnDirectSoundDevice : public TarnDevice {
+class TarnDeviceDirectSound : public TarnDevice {
 public:
     int32_t Open() override {
         library_ = LoadLibraryA("DSOUND.DLL");
@@ -117,7 +117,7 @@ public:
         IDirectSoundBuffer* buffer = nullptr;
         HRESULT result = sound_->CreateSoundBuffer(&description, &buffer, nullptr);
         if (FAILED(result)) return static_cast<int32_t>(result);
-        *out = new TarnDirectSoundBuffer(buffer);
+        *out = new TarnBufferDirectSound(buffer);
         return 0;
     }
     void Close() override {
@@ -126,7 +126,7 @@ public:
         if (library_) FreeLibrary(library_);
         library_ = nullptr;
     }
-    ~TarnDirectSoundDevice() override { Close(); }
+    ~TarnDeviceDirectSound() override { Close(); }
 
 private:
     HMODULE library_ = nullptr;
@@ -135,4 +135,4 @@ private:
 
 }  // namespace
 
-TarnDevice* TARN_CreatePlatformDevice() { return new TarnDirectSoundDevice; }
+TarnDevice* TARN_CreatePlatformDevice() { return new TarnDeviceDirectSound; }

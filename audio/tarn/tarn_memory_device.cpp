@@ -7,10 +7,10 @@ namespace {
 constexpr double kWriteLeadSeconds = 0.010;
 }  // namespace
 
-TarnMemoryBuffer::TarnMemoryBuffer(int32_t channel_count, int32_t sample_rate, int32_t bytes)
+TarnBufferMemory::TarnBufferMemory(int32_t channel_count, int32_t sample_rate, int32_t bytes)
     : data(static_cast<size_t>(bytes), 0), channels(channel_count), frequency(static_cast<uint32_t>(sample_rate)) {}
 
-int32_t TarnMemoryBuffer::Lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2,
+int32_t TarnBufferMemory::Lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2,
                                uint32_t* bytes2) {
     uint32_t size = static_cast<uint32_t>(data.size());
     if (offset >= size || bytes > size) return static_cast<int32_t>(0x80070057u);  // invalid parameter
@@ -23,26 +23,26 @@ int32_t TarnMemoryBuffer::Lock(uint32_t offset, uint32_t bytes, void** part1, ui
     return 0;
 }
 
-int32_t TarnMemoryBuffer::Unlock(void*, uint32_t, void*, uint32_t) { return 0; }
+int32_t TarnBufferMemory::Unlock(void*, uint32_t, void*, uint32_t) { return 0; }
 
-int32_t TarnMemoryBuffer::Play(bool loop) {
+int32_t TarnBufferMemory::Play(bool loop) {
     playing = true;
     looping = loop;
     return 0;
 }
 
-int32_t TarnMemoryBuffer::Stop() {
+int32_t TarnBufferMemory::Stop() {
     playing = false;
     return 0;
 }
 
-int32_t TarnMemoryBuffer::SetCurrentPosition(uint32_t value) {
+int32_t TarnBufferMemory::SetCurrentPosition(uint32_t value) {
     position = value % static_cast<uint32_t>(data.size());
     position_fraction = 0.0;
     return 0;
 }
 
-int32_t TarnMemoryBuffer::GetCurrentPosition(uint32_t* play, uint32_t* write) {
+int32_t TarnBufferMemory::GetCurrentPosition(uint32_t* play, uint32_t* write) {
     uint32_t block = static_cast<uint32_t>(channels) * 2u;
     uint32_t lead = static_cast<uint32_t>(frequency * kWriteLeadSeconds) * block;
     uint32_t size = static_cast<uint32_t>(data.size());
@@ -51,9 +51,9 @@ int32_t TarnMemoryBuffer::GetCurrentPosition(uint32_t* play, uint32_t* write) {
     return 0;
 }
 
-void TarnMemoryBuffer::Release() { released = true; }
+void TarnBufferMemory::Release() { released = true; }
 
-void TarnMemoryBuffer::Advance(double seconds) {
+void TarnBufferMemory::Advance(double seconds) {
     if (!playing || released) return;
     uint32_t block = static_cast<uint32_t>(channels) * 2u;
     double frames = seconds * frequency + position_fraction;
@@ -69,7 +69,7 @@ void TarnMemoryBuffer::Advance(double seconds) {
     position = static_cast<uint32_t>(next % size);
 }
 
-int32_t TarnMemoryDevice::Open() {
+int32_t TarnDeviceMemory::Open() {
     if (fail_open_code) {
         failed_call = "DirectSoundCreate";
         return fail_open_code;
@@ -78,24 +78,24 @@ int32_t TarnMemoryDevice::Open() {
     return 0;
 }
 
-int32_t TarnMemoryDevice::SetPrimaryFormat(int32_t sample_rate) {
+int32_t TarnDeviceMemory::SetPrimaryFormat(int32_t sample_rate) {
     primary_rate = sample_rate;
     return 0;
 }
 
-int32_t TarnMemoryDevice::CreateBuffer(int32_t channels, int32_t sample_rate, int32_t bytes, TarnBuffer** out) {
-    auto* buffer = new TarnMemoryBuffer(channels, sample_rate, bytes);
+int32_t TarnDeviceMemory::CreateBuffer(int32_t channels, int32_t sample_rate, int32_t bytes, TarnBuffer** out) {
+    auto* buffer = new TarnBufferMemory(channels, sample_rate, bytes);
     buffers.push_back(buffer);
     *out = buffer;
     return 0;
 }
 
-void TarnMemoryDevice::Close() { open = false; }
+void TarnDeviceMemory::Close() { open = false; }
 
-TarnMemoryDevice::~TarnMemoryDevice() {
-    for (TarnMemoryBuffer* buffer : buffers) delete buffer;
+TarnDeviceMemory::~TarnDeviceMemory() {
+    for (TarnBufferMemory* buffer : buffers) delete buffer;
 }
 
-void TarnMemoryDevice::AdvanceMilliseconds(double milliseconds) {
-    for (TarnMemoryBuffer* buffer : buffers) buffer->Advance(milliseconds / 1000.0);
+void TarnDeviceMemory::AdvanceMilliseconds(double milliseconds) {
+    for (TarnBufferMemory* buffer : buffers) buffer->Advance(milliseconds / 1000.0);
 }

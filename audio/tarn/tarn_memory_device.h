@@ -7,9 +7,9 @@
 
 #include "audio/tarn/tarn_device.h"
 
-class TarnMemoryBuffer : public TarnBuffer {
+class TarnBufferMemory : public TarnBuffer {
 public:
-    TarnMemoryBuffer(int32_t channels, int32_t sample_rate, int32_t bytes);
+    TarnBufferMemory(int32_t channels, int32_t sample_rate, int32_t bytes);
     int32_t Lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2,
                  uint32_t* bytes2) override;
     int32_t Unlock(void*, uint32_t, void*, uint32_t) override;
@@ -38,9 +38,9 @@ public:
     bool released = false;
 };
 
-class TarnMemoryDevice : public TarnDevice {
+class TarnDeviceMemory : public TarnDevice {
 public:
-    ~TarnMemoryDevice() override;
+    ~TarnDeviceMemory() override;
     int32_t Open() override;
     int32_t SetCooperativeLevel(void*) override { return 0; }
     int32_t SetPrimaryFormat(int32_t sample_rate) override;
@@ -51,7 +51,7 @@ public:
     // Advances every playing buffer (call with the mixer's lock held or no mixing thread running).
     void AdvanceMilliseconds(double milliseconds);
 
-    std::vector<TarnMemoryBuffer*> buffers;  // in creation order; released ones stay listed
+    std::vector<TarnBufferMemory*> buffers;  // in creation order; released ones stay listed
     int32_t primary_rate = 0;
     bool open = false;
     bool mixing_thread = false;

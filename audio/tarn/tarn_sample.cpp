@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audio/tarn/tarn_internal.h"
-#include "core/core.h"
+#include "base/engine.h"
 
 namespace {
 

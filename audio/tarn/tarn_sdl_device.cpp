@@ -24,11 +24,11 @@ float Amplitude(int32_t hundredths) {
     return std::pow(10.0f, static_cast<float>(hundredths) / 2000.0f);
 }
 
-class TarnSdlDevice;
+class TarnDeviceSdl;
 
-class TarnSdlBuffer : public TarnBuffer {
+class TarnBufferSdl : public TarnBuffer {
 public:
-    TarnSdlBuffer(TarnSdlDevice* device, int32_t channels, int32_t sample_rate, int32_t bytes)
+    TarnBufferSdl(TarnDeviceSdl* device, int32_t channels, int32_t sample_rate, int32_t bytes)
         : device_(device), data_(static_cast<size_t>(bytes), 0), channels_(channels),
           frequency_(static_cast<uint32_t>(sample_rate)) {}
 
@@ -59,7 +59,7 @@ public:
 private:
     uint32_t Frames() const { return static_cast<uint32_t>(data_.size() / (channels_ * 2)); }
 
-    TarnSdlDevice* device_;
+    TarnDeviceSdl* device_;
     std::vector<uint8_t> data_;
     int32_t channels_;
     uint32_t frequency_;
@@ -70,9 +70,9 @@ private:
     int32_t pan_ = 0;
 };
 
-class TarnSdlDevice : public TarnDevice {
+class TarnDeviceSdl : public TarnDevice {
 public:
-    ~TarnSdlDevice() override { Close(); }
+    ~TarnDeviceSdl() override { Close(); }
 
     int32_t Open() override {
         failed_call = "SDL_InitSubSystem";
@@ -101,7 +101,7 @@ public:
         if (!out || (channels != 1 && channels != 2) || bytes < channels * 2 || sample_rate <= 0) {
             return kInvalidParameter;
         }
-        auto* buffer = new TarnSdlBuffer(this, channels, sample_rate, bytes);
+        auto* buffer = new TarnBufferSdl(this, channels, sample_rate, bytes);
         Guard guard(device_);
         buffers_.push_back(buffer);
         *out = buffer;
@@ -110,13 +110,13 @@ public:
     void Close() override {
         if (device_) SDL_CloseAudioDevice(device_);
         device_ = 0;
-        for (TarnSdlBuffer* buffer : buffers_) delete buffer;
+        for (TarnBufferSdl* buffer : buffers_) delete buffer;
         buffers_.clear();
         if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystem_ = false;
     }
 
-    void Forget(TarnSdlBuffer* buffer) {
+    void Forget(TarnBufferSdl* buffer) {
         Guard guard(device_);
         buffers_.erase(std::remove(buffers_.begin(), buffers_.end(), buffer), buffers_.end());
     }
@@ -135,11 +135,11 @@ public:
 
 private:
     static void SDLCALL Callback(void* user, Uint8* stream, int length) {
-        auto* self = static_cast<TarnSdlDevice*>(user);
+        auto* self = static_cast<TarnDeviceSdl*>(user);
         int frames = length / 4;
         if (static_cast<int>(self->mix_.size()) < frames * 2) self->mix_.assign(static_cast<size_t>(frames) * 2, 0);
         std::fill(self->mix_.begin(), self->mix_.begin() + frames * 2, 0);
-        for (TarnSdlBuffer* buffer : self->buffers_) buffer->MixInto(self->mix_.data(), frames, self->spec_.freq);
+        for (TarnBufferSdl* buffer : self->buffers_) buffer->MixInto(self->mix_.data(), frames, self->spec_.freq);
         auto* out = reinterpret_cast<int16_t*>(stream);
         for (int i = 0; i < frames * 2; ++i) {
             out[i] = static_cast<int16_t>(std::clamp(self->mix_[i], -32768, 32767));
@@ -149,31 +149,31 @@ private:
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec spec_ = {};
     bool subsystem_ = false;
-    std::vector<TarnSdlBuffer*> buffers_;
+    std::vector<TarnBufferSdl*> buffers_;
     std::vector<int32_t> mix_;
 };
 
-int32_t TarnSdlBuffer::Play(bool looping) {
-    TarnSdlDevice::Guard guard(device_->id());
+int32_t TarnBufferSdl::Play(bool looping) {
+    TarnDeviceSdl::Guard guard(device_->id());
     playing_ = true;
     looping_ = looping;
     return 0;
 }
 
-int32_t TarnSdlBuffer::Stop() {
-    TarnSdlDevice::Guard guard(device_->id());
+int32_t TarnBufferSdl::Stop() {
+    TarnDeviceSdl::Guard guard(device_->id());
     playing_ = false;
     return 0;
 }
 
-int32_t TarnSdlBuffer::SetCurrentPosition(uint32_t position) {
-    TarnSdlDevice::Guard guard(device_->id());
+int32_t TarnBufferSdl::SetCurrentPosition(uint32_t position) {
+    TarnDeviceSdl::Guard guard(device_->id());
     position_ = static_cast<double>((position % data_.size()) / (channels_ * 2));
     return 0;
 }
 
-int32_t TarnSdlBuffer::GetCurrentPosition(uint32_t* play, uint32_t* write) {
-    TarnSdlDevice::Guard guard(device_->id());
+int32_t TarnBufferSdl::GetCurrentPosition(uint32_t* play, uint32_t* write) {
+    TarnDeviceSdl::Guard guard(device_->id());
     uint32_t block = static_cast<uint32_t>(channels_) * 2u;
     uint32_t size = static_cast<uint32_t>(data_.size());
     uint32_t at = static_cast<uint32_t>(position_) * block % size;
@@ -183,35 +183,35 @@ int32_t TarnSdlBuffer::GetCurrentPosition(uint32_t* play, uint32_t* write) {
     return 0;
 }
 
-int32_t TarnSdlBuffer::SetVolume(int32_t value) {
+int32_t TarnBufferSdl::SetVolume(int32_t value) {
     if (value < -10000 || value > 0) return kInvalidParameter;
-    TarnSdlDevice::Guard guard(device_->id());
+    TarnDeviceSdl::Guard guard(device_->id());
     volume_ = value;
     return 0;
 }
 
-int32_t TarnSdlBuffer::SetPan(int32_t value) {
+int32_t TarnBufferSdl::SetPan(int32_t value) {
     if (value < -10000 || value > 10000) return kInvalidParameter;
-    TarnSdlDevice::Guard guard(device_->id());
+    TarnDeviceSdl::Guard guard(device_->id());
     pan_ = value;
     return 0;
 }
 
-int32_t TarnSdlBuffer::SetFrequency(uint32_t hertz) {
+int32_t TarnBufferSdl::SetFrequency(uint32_t hertz) {
     if (hertz < 100 || hertz > 200000) return kInvalidParameter;
-    TarnSdlDevice::Guard guard(device_->id());
+    TarnDeviceSdl::Guard guard(device_->id());
     frequency_ = hertz;
     return 0;
 }
 
-void TarnSdlBuffer::Release() {
+void TarnBufferSdl::Release() {
     device_->Forget(this);
     delete this;
 }
 
 // Linear interpolation between neighbouring frames; a looping buffer wraps, a one-shot buffer stops
 // at its end with the cursor back at the start, as a DirectSound buffer does.
-void TarnSdlBuffer::MixInto(int32_t* mix, int frames, int device_rate) {
+void TarnBufferSdl::MixInto(int32_t* mix, int frames, int device_rate) {
     if (!playing_ || device_rate <= 0) return;
     const float volume = Amplitude(volume_);
     const float left_gain = volume * (pan_ > 0 ? Amplitude(-pan_) : 1.0f);
@@ -247,4 +247,4 @@ void TarnSdlBuffer::MixInto(int32_t* mix, int frames, int device_rate) {
 
 }  // namespace
 
-TarnDevice* TARN_CreatePlatformDevice() { return new TarnSdlDevice; }
+TarnDevice* TARN_CreatePlatformDevice() { return new TarnDeviceSdl; }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "platform/cursors.h"
 #include "platform/platform.h"
 #include "render/headless_renderer.h"
@@ -19,14 +19,14 @@ void OVI_SystemMessageBox(const char* text, const char* caption) { fprintf(stder
 
 bool OVI_CreateAppWindow() {
     static int window_token;
-    ovCore.window = &window_token;
-    ovCore.application_active = true;
+    ovEngine.window = &window_token;
+    ovEngine.application_active = true;
     return true;
 }
 
 void OVI_DestroyAppWindow() {
-    ovCore.window = nullptr;
-    ovCore.context.window = nullptr;
+    ovEngine.window = nullptr;
+    ovEngine.context.window = nullptr;
 }
 
 void OVI_PumpMessages() {}
@@ -35,16 +35,16 @@ void OVI_BuildCursorTable() {}
 void OVI_ShowCursorShape(int32_t) {}
 
 namespace {
-std::string g_clipboard;
+std::string clipboard_text;
 }  // namespace
 
 bool OVI_ClipboardSetText(const char* text) {
     if (!text) return false;
-    g_clipboard = text;
+    clipboard_text = text;
     return true;
 }
 
-char* OVI_ClipboardGetText() { return strdup(g_clipboard.c_str()); }
+char* OVI_ClipboardGetText() { return strdup(clipboard_text.c_str()); }
 
 void OVI_DesktopSize(int32_t* width, int32_t* height) {
     if (width) *width = 1920;

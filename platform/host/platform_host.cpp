@@ -5,19 +5,19 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "platform/directx_version.h"
 #include "platform/platform.h"
 
 namespace {
-char g_edit_buffer[512];
+char edit_buffer[512];
 }  // namespace
 
 const char* OVI_EditValueDialog(const char* title, const char* initial_text) {
-    snprintf(g_edit_buffer, sizeof g_edit_buffer, "%s", initial_text ? initial_text : "<insert text here>");
+    snprintf(edit_buffer, sizeof edit_buffer, "%s", initial_text ? initial_text : "<insert text here>");
     for (int32_t code = 0; code <= 254; ++code) ov->SetKeyState(code, 0);
-    ov->Log("[EDIT VALUE] %s: '%s' (taken as OK)", title ? title : "", g_edit_buffer);
-    return g_edit_buffer;
+    ov->Log("[EDIT VALUE] %s: '%s' (taken as OK)", title ? title : "", edit_buffer);
+    return edit_buffer;
 }
 
 // The host build has no DirectX.

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "image/image_loader.h"
 #include "input/xinput_imp.h"
 
@@ -42,7 +42,7 @@ uint8_t TriggerByte(int16_t sdl_value) {
     return static_cast<uint8_t>((sdl_value * 255 + 16383) / 32767);
 }
 
-class ovSdlPadSource : public ovPadSource {
+class ovPadSourceSdl : public ovPadSource {
 public:
     bool GetState(int32_t pad, ovPadState* state) override {
         if (!Start()) return false;
@@ -176,6 +176,6 @@ private:
 }  // namespace
 
 ovPadSource* OVI_SystemPadSource() {
-    static ovSdlPadSource source;
+    static ovPadSourceSdl source;
     return &source;
 }

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "core/automation.h"
-#include "core/core.h"
+#include "base/automation.h"
+#include "base/engine.h"
 #include "platform/platform.h"
 #include "platform/sdl/window_sdl.h"
 
@@ -42,7 +42,7 @@ int32_t OVI_PlatformPopup(int32_t level, const char* caption, const char* text) 
         {0, kButtonNo, "No"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kButtonCancel, "Cancel"}};
     SDL_MessageBoxData box = {};
-    box.window = ovCore.current.windowed ? OVI_SdlWindow() : nullptr;
+    box.window = ovEngine.current.windowed ? OVI_SdlWindow() : nullptr;
     box.title = caption;
     box.message = text;
     switch (level) {

@@ -1,7 +1,7 @@
 // The renderer of the native runtime: OpenGL in the SDL window when there is a display, the
 // headless renderer without one or when ORVEK_RENDERER=headless asks for it.
-#include "core/automation.h"
-#include "core/core.h"
+#include "base/automation.h"
+#include "base/engine.h"
 #include "platform/platform.h"
 #include "platform/sdl/window_sdl.h"
 #include "render/headless_renderer.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
 
 namespace {
 

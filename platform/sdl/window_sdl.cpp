@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/automation.h"
-#include "core/core.h"
+#include "base/automation.h"
+#include "base/engine.h"
 #include "platform/cursors.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_keys.h"
@@ -24,16 +24,16 @@ constexpr int32_t kVirtualKeyF4 = 0x73;
 constexpr int32_t kVirtualKeyF10 = 0x79;
 constexpr int32_t kWheelStep = 120;  // one notch, as Windows reports it
 
-SDL_Window* g_window = nullptr;
-bool g_video_tried = false;
-bool g_video = false;
-int g_windowless_token;
-std::string g_memory_clipboard;  // the clipboard while there is no display
-SDL_Cursor* g_cursors[kCursorCount];
+SDL_Window* app_window = nullptr;
+bool video_tried = false;
+bool video_started = false;
+int windowless_token;
+std::string memory_clipboard;  // the clipboard while there is no display
+SDL_Cursor* cursor_table[kCursorCount];
 
 bool StartVideo() {
-    if (g_video_tried) return g_video;
-    g_video_tried = true;
+    if (video_tried) return video_started;
+    video_tried = true;
     // The engine owns Ctrl+C and the close request: SDL must not turn signals into quit events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -43,12 +43,12 @@ bool StartVideo() {
         if (ov) ov->LogLevel(OV_LOG_SYSTEM, "No display (%s): running without a window.", "DISPLAY is not set");
         return false;
     }
-    g_video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (!g_video) {
+    video_started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!video_started) {
         if (ov) ov->LogLevel(OV_LOG_SYSTEM, "No display (%s): running without a window.", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    return g_video;
+    return video_started;
 }
 
 intptr_t PointParameter(int32_t x, int32_t y) {
@@ -136,8 +136,8 @@ void WindowEvent(const SDL_WindowEvent& window) {
         case SDL_WINDOWEVENT_MAXIMIZED: {
             // The window never stays maximised: it goes full screen at the same size instead.
             int width = 0, height = 0;
-            SDL_GetWindowSize(g_window, &width, &height);
-            SDL_RestoreWindow(g_window);
+            SDL_GetWindowSize(app_window, &width, &height);
+            SDL_RestoreWindow(app_window);
             Send(OV_WM_SIZE, OV_SIZE_MAXIMIZED, PointParameter(width, height));
             break;
         }
@@ -169,45 +169,45 @@ void Dispatch(const SDL_Event& event) {
 
 }  // namespace
 
-SDL_Window* OVI_SdlWindow() { return g_window; }
+SDL_Window* OVI_SdlWindow() { return app_window; }
 
 bool OVI_SdlHasDisplay() { return StartVideo(); }
 
 void OVI_SdlApplyWindowMode(int32_t width, int32_t height, bool windowed) {
-    if (!g_window) return;
-    SDL_SetWindowFullscreen(g_window, windowed ? 0 : SDL_WINDOW_FULLSCREEN);
-    SDL_SetWindowSize(g_window, width, height);
-    if (windowed) SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    if (!app_window) return;
+    SDL_SetWindowFullscreen(app_window, windowed ? 0 : SDL_WINDOW_FULLSCREEN);
+    SDL_SetWindowSize(app_window, width, height);
+    if (windowed) SDL_SetWindowPosition(app_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 bool OVI_CreateAppWindow() {
-    if (ovCore.window) {
+    if (ovEngine.window) {
         ov->LogLevel(OV_LOG_SYSTEM, "Window already created.");
         return true;
     }
-    ovCore.application_active = true;
+    ovEngine.application_active = true;
     if (!StartVideo()) {
-        ovCore.window = &g_windowless_token;
+        ovEngine.window = &windowless_token;
         return true;
     }
-    bool windowed = ovCore.current.windowed != 0;
-    int32_t width = ovCore.current.width;
-    int32_t height = ovCore.current.height;
-    const char* title = ovCore.active_descriptor ? ovCore.active_descriptor->title : "";
+    bool windowed = ovEngine.current.windowed != 0;
+    int32_t width = ovEngine.current.width;
+    int32_t height = ovEngine.current.height;
+    const char* title = ovEngine.active_descriptor ? ovEngine.active_descriptor->title : "";
     Uint32 flags = SDL_WINDOW_OPENGL | (windowed ? 0 : SDL_WINDOW_FULLSCREEN);
-    g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (!g_window) g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    app_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!app_window) app_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                                flags & ~SDL_WINDOW_OPENGL);
-    if (!g_window) {
+    if (!app_window) {
         ov->LogLevel(OV_LOG_ERROR, "SDL: %s", SDL_GetError());
         ov->Log("! Orvek FAILED to Create Window.");
         return false;
     }
-    ovCore.window = g_window;
-    OVI_SdlSetWindowIcon(g_window);
-    SDL_EventState(SDL_DROPFILE, ovCore.developer_mode ? SDL_ENABLE : SDL_DISABLE);
+    ovEngine.window = app_window;
+    OVI_SdlSetWindowIcon(app_window);
+    SDL_EventState(SDL_DROPFILE, ovEngine.developer_mode ? SDL_ENABLE : SDL_DISABLE);
     SDL_StartTextInput();
-    SDL_RaiseWindow(g_window);
+    SDL_RaiseWindow(app_window);
     SDL_DisplayMode desktop;
     if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) desktop.w = desktop.h = 0;
     ov->LogLevel(OV_LOG_SYSTEM, "Created %swindow (%dx%d) on desktop (%dx%d).", windowed ? "" : "fullscreen ", width,
@@ -216,30 +216,30 @@ bool OVI_CreateAppWindow() {
 }
 
 void OVI_DestroyAppWindow() {
-    if (!ovCore.window) return;
-    ovCore.window = nullptr;
-    ovCore.context.window = nullptr;
-    if (!g_window) return;
+    if (!ovEngine.window) return;
+    ovEngine.window = nullptr;
+    ovEngine.context.window = nullptr;
+    if (!app_window) return;
     ov->LogLevel(OV_LOG_SYSTEM, "Destroying window...");
-    SDL_DestroyWindow(g_window);
-    g_window = nullptr;
+    SDL_DestroyWindow(app_window);
+    app_window = nullptr;
 }
 
 void OVI_PumpMessages() {
-    if (!g_video) return;
+    if (!video_started) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) Dispatch(event);
 }
 
 void OVI_PumpMouseMoveMessages() {
-    if (!g_video) return;
+    if (!video_started) return;
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) > 0) Dispatch(event);
 }
 
 void OVI_BuildCursorTable() {
-    if (!g_video) return;
+    if (!video_started) return;
     // In the order of the cursor names; SDL has no up arrow or help cursor, the arrow stands in.
     static const SDL_SystemCursor kSystemCursors[kCursorCount] = {
         SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_HAND,     SDL_SYSTEM_CURSOR_IBEAM,  SDL_SYSTEM_CURSOR_WAIT,
@@ -248,18 +248,18 @@ void OVI_BuildCursorTable() {
         SDL_SYSTEM_CURSOR_ARROW,
     };
     for (int32_t i = 0; i < kCursorCount; ++i) {
-        if (!g_cursors[i]) g_cursors[i] = SDL_CreateSystemCursor(kSystemCursors[i]);
+        if (!cursor_table[i]) cursor_table[i] = SDL_CreateSystemCursor(kSystemCursors[i]);
     }
 }
 
 void OVI_ShowCursorShape(int32_t index) {
-    if (!g_video) return;
+    if (!video_started) return;
     if (index < 0 || index >= kCursorCount) {
         SDL_ShowCursor(SDL_DISABLE);
         return;
     }
-    if (!g_cursors[index]) OVI_BuildCursorTable();
-    if (g_cursors[index]) SDL_SetCursor(g_cursors[index]);
+    if (!cursor_table[index]) OVI_BuildCursorTable();
+    if (cursor_table[index]) SDL_SetCursor(cursor_table[index]);
     SDL_ShowCursor(SDL_ENABLE);
 }
 
@@ -272,15 +272,15 @@ void OVI_DesktopSize(int32_t* width, int32_t* height) {
 
 bool OVI_ClipboardSetText(const char* text) {
     if (!text) return false;
-    if (!g_video) {
-        g_memory_clipboard = text;
+    if (!video_started) {
+        memory_clipboard = text;
         return true;
     }
     return SDL_SetClipboardText(text) == 0;
 }
 
 char* OVI_ClipboardGetText() {
-    if (!g_video) return strdup(g_memory_clipboard.c_str());
+    if (!video_started) return strdup(memory_clipboard.c_str());
     char* text = SDL_GetClipboardText();
     char* copy = strdup(text ? text : "");
     SDL_free(text);

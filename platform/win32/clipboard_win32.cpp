@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "platform/platform.h"
 
 namespace {
@@ -18,7 +18,7 @@ char* CopyText(const char* text, size_t length) {
 }  // namespace
 
 bool OVI_ClipboardSetText(const char* text) {
-    if (!text || !OpenClipboard(static_cast<HWND>(ovCore.window))) return false;
+    if (!text || !OpenClipboard(static_cast<HWND>(ovEngine.window))) return false;
     EmptyClipboard();
     bool done = true;
     size_t size = strlen(text) + 1;
@@ -42,7 +42,7 @@ bool OVI_ClipboardSetText(const char* text) {
 
 char* OVI_ClipboardGetText() {
     char* result = nullptr;
-    if (IsClipboardFormatAvailable(CF_TEXT) && OpenClipboard(static_cast<HWND>(ovCore.window))) {
+    if (IsClipboardFormatAvailable(CF_TEXT) && OpenClipboard(static_cast<HWND>(ovEngine.window))) {
         HANDLE data = GetClipboardData(CF_TEXT);
         const char* text = data ? static_cast<const char*>(GlobalLock(data)) : nullptr;
         if (text) {

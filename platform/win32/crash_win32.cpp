@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/automation.h"
+#include "base/automation.h"
 #include "fs/fs.h"
 #include "log/log.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kStackFramesMax = 48;
 constexpr size_t kLogLinesInReport = 30;
-volatile LONG g_crashing;  // a second fault (in the report itself, or another thread) ends at once
+volatile LONG crashing;  // a second fault (in the report itself, or another thread) ends at once
 
 const char* ExceptionName(DWORD code) {
     switch (code) {
@@ -133,7 +133,7 @@ void ShowCrashPopup(const char* text) {
 }
 
 LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* exception) {
-    if (InterlockedExchange(&g_crashing, 1) != 0) TerminateProcess(GetCurrentProcess(), 3);
+    if (InterlockedExchange(&crashing, 1) != 0) TerminateProcess(GetCurrentProcess(), 3);
     const EXCEPTION_RECORD* record = exception->ExceptionRecord;
     DWORD code = record->ExceptionCode;
     char where[MAX_PATH + 32];

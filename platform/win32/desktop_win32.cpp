@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/automation.h"
-#include "core/core.h"
+#include "base/automation.h"
+#include "base/engine.h"
 #include "platform/desktop.h"
 
 namespace {
 
-HWND Window() { return static_cast<HWND>(ovCore.window); }
+HWND Window() { return static_cast<HWND>(ovEngine.window); }
 
 void CopyCut(const char* text, char* out, size_t size) {
     if (!out || size == 0) return;

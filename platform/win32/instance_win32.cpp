@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "core/automation.h"
-#include "core/core.h"
+#include "base/automation.h"
+#include "base/engine.h"
 #include "platform/directx_version.h"
 #include "platform/platform.h"
 #include "render/headless_renderer.h"
@@ -13,7 +13,7 @@ RendererImplementation* OVI_GetD3D9Renderer();
 
 namespace {
 
-HANDLE g_instance_marker = nullptr;
+HANDLE instance_marker = nullptr;
 
 struct WindowSearch {
     const char* title;
@@ -44,13 +44,13 @@ bool OVI_ActivateOtherInstance(const char* id, const char* title) {
         if (search.found) return true;
         return false;
     }
-    g_instance_marker = CreateMutexA(nullptr, FALSE, id);
+    instance_marker = CreateMutexA(nullptr, FALSE, id);
     return false;
 }
 
 void OVI_ReleaseInstanceMarker() {
-    if (g_instance_marker) CloseHandle(g_instance_marker);
-    g_instance_marker = nullptr;
+    if (instance_marker) CloseHandle(instance_marker);
+    instance_marker = nullptr;
 }
 
 // The renderer library name only states which DirectX the renderer needs; the renderer itself is

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "platform/platform.h"
 
 namespace {
@@ -26,8 +26,8 @@ char* CopyText(const char* text) {
 bool NonBlocking() { return ov && ov->HasFeature("NON_BLOCKING_POPUPS"); }
 
 int32_t ShowMessageBox(int32_t level, const char* caption, const char* text) {
-    HWND owner = static_cast<HWND>(ovCore.window);
-    if (NonBlocking() || !ovCore.current.windowed) owner = GetDesktopWindow();
+    HWND owner = static_cast<HWND>(ovEngine.window);
+    if (NonBlocking() || !ovEngine.current.windowed) owner = GetDesktopWindow();
     switch (level) {
         case OV_POPUP_PLAIN:
             MessageBoxA(owner, text, caption, MB_OK);
@@ -67,7 +67,7 @@ int32_t OVI_PlatformPopup(int32_t level, const char* caption, const char* text) 
         ov->LogLevel(level, "%s", text);
         return OV_POPUP_RESULT_OK;
     }
-    if (ovCore.core_ready && NonBlocking()) {
+    if (ovEngine.core_ready && NonBlocking()) {
         auto* request = static_cast<ovPopupRequest*>(malloc(sizeof(ovPopupRequest)));
         if (request) {
             request->level = level;

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "platform/cursors.h"
 #include "platform/platform.h"
 #include "platform/win32/window_frame.h"
@@ -15,8 +15,8 @@ constexpr const char* kWindowClass = "OrvekWindowClass";
 constexpr int kIconResource = 102;
 constexpr size_t kDropPathSize = 512;
 
-HCURSOR g_cursors[kCursorCount];
-RECT g_full_screen_rectangle;
+HCURSOR cursor_table[kCursorCount];
+RECT full_screen_rectangle;
 
 void DropFiles(HDROP drop) {
     POINT point = {};
@@ -93,29 +93,29 @@ ovWindowFrame OVI_ComputeWindowFrame(int32_t width, int32_t height, bool windowe
     return frame;
 }
 
-RECT OVI_FullScreenWindowRectangle() { return g_full_screen_rectangle; }
+RECT OVI_FullScreenWindowRectangle() { return full_screen_rectangle; }
 
 bool OVI_CreateAppWindow() {
-    if (ovCore.window) {
+    if (ovEngine.window) {
         ov->LogLevel(OV_LOG_SYSTEM, "Window already created.");
         return true;
     }
-    HINSTANCE instance = static_cast<HINSTANCE>(ovCore.instance);
+    HINSTANCE instance = static_cast<HINSTANCE>(ovEngine.instance);
     if (!instance) instance = GetModuleHandleA(nullptr);
     RegisterWindowClass(instance);
 
-    bool windowed = ovCore.current.windowed != 0;
-    int32_t width = ovCore.current.width;
-    int32_t height = ovCore.current.height;
+    bool windowed = ovEngine.current.windowed != 0;
+    int32_t width = ovEngine.current.width;
+    int32_t height = ovEngine.current.height;
     ovWindowFrame frame = OVI_ComputeWindowFrame(width, height, windowed);
-    const char* title = ovCore.active_descriptor ? ovCore.active_descriptor->title : "";
+    const char* title = ovEngine.active_descriptor ? ovEngine.active_descriptor->title : "";
     HWND window = CreateWindowExA(frame.ex_style, kWindowClass, title, frame.style, frame.x, frame.y, frame.width,
                                   frame.height, nullptr, nullptr, instance, nullptr);
     if (!window) {
         ov->Log("! Orvek FAILED to Create Window.");
         return false;
     }
-    ovCore.window = window;
+    ovEngine.window = window;
     frame = OVI_ComputeWindowFrame(width, height, windowed);
     MoveWindow(window, frame.x, frame.y, frame.width, frame.height, FALSE);
     SetFocus(window);
@@ -127,20 +127,20 @@ bool OVI_CreateAppWindow() {
     if (!windowed) {
         RECT rectangle;
         GetWindowRect(window, &rectangle);
-        g_full_screen_rectangle = rectangle;
+        full_screen_rectangle = rectangle;
     }
     ov->LogLevel(OV_LOG_SYSTEM, "Created %swindow (%dx%d) on desktop (%dx%d).", windowed ? "" : "fullscreen ", width,
                  height, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    if (ovCore.developer_mode) DragAcceptFiles(window, TRUE);
+    if (ovEngine.developer_mode) DragAcceptFiles(window, TRUE);
     return true;
 }
 
 void OVI_DestroyAppWindow() {
-    if (!ovCore.window) return;
+    if (!ovEngine.window) return;
     ov->LogLevel(OV_LOG_SYSTEM, "Destroying window...");
-    HWND window = static_cast<HWND>(ovCore.window);
-    ovCore.window = nullptr;
-    ovCore.context.window = nullptr;
+    HWND window = static_cast<HWND>(ovEngine.window);
+    ovEngine.window = nullptr;
+    ovEngine.context.window = nullptr;
     DestroyWindow(window);
 }
 
@@ -163,7 +163,7 @@ void OVI_BuildCursorTable() {
         IDC_ARROW, IDC_HAND, IDC_IBEAM, IDC_WAIT, IDC_CROSS, IDC_UPARROW, IDC_SIZENWSE,
         IDC_SIZENESW, IDC_SIZEWE, IDC_SIZENS, IDC_SIZEALL, IDC_NO, IDC_HELP,
     };
-    for (int32_t i = 0; i < kCursorCount; ++i) g_cursors[i] = LoadCursorA(nullptr, kSystemCursors[i]);
+    for (int32_t i = 0; i < kCursorCount; ++i) cursor_table[i] = LoadCursorA(nullptr, kSystemCursors[i]);
 }
 
 void OVI_ShowCursorShape(int32_t index) {
@@ -171,8 +171,8 @@ void OVI_ShowCursorShape(int32_t index) {
         SetCursor(nullptr);
         return;
     }
-    if (!g_cursors[index]) OVI_BuildCursorTable();
-    SetCursor(g_cursors[index]);
+    if (!cursor_table[index]) OVI_BuildCursorTable();
+    SetCursor(cursor_table[index]);
 }
 
 void OVI_DesktopSize(int32_t* width, int32_t* height) {

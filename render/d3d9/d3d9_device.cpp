@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
+#include "image/bitmap_flags.h"
 #include "platform/win32/window_frame.h"
 #include "render/screenshot.h"
 #include "resources/bitmap_registry.h"
-#include "resources/bitmap_flags.h"
 
 namespace {
 

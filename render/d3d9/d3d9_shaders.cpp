@@ -1,6 +1,8 @@
 // Shaders of the Direct3D 9 renderer: vertex declarations from vertex formats, HLSL compiled with
 // D3DX, constants sent before every draw, and the fixed-function transforms for the basic vertex.
+#include "base/engine.h"
 #include "render/d3d9/d3d9_renderer.h"
+#include "render/renderer.h"
 
 #include <d3dx9.h>
 
@@ -8,7 +10,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/core.h"
 
 namespace {
 
@@ -74,9 +75,9 @@ ID3DXBuffer* Compile(const char* code, const char* profile, const char* failure,
 // The engine's default projection for the current target: screen units to clip space, with the
 // depth part that draws a point at the default depth exactly where the orthographic mapping puts it.
 static void DefaultProjection(float width, float height, float offset_x, float offset_y, float out[16]) {
-    float near_plane = ovCore.projection_near > 0.1f ? ovCore.projection_near : 0.1f;
-    float depth = ovCore.projection_value > 0.0f ? ovCore.projection_value : 0.5f;
-    float far_plane = ovCore.projection_far > near_plane ? ovCore.projection_far : near_plane + 1.0f;
+    float near_plane = ovRender.projection_near > 0.1f ? ovRender.projection_near : 0.1f;
+    float depth = ovRender.projection_value > 0.0f ? ovRender.projection_value : 0.5f;
+    float far_plane = ovRender.projection_far > near_plane ? ovRender.projection_far : near_plane + 1.0f;
     if (width <= 0.0f) width = 1.0f;
     if (height <= 0.0f) height = 1.0f;
     float o[16];

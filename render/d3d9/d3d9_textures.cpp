@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include "image/bitmap_flags.h"
 #include "image/image_loader.h"
-#include "resources/bitmap_packer.h"
-#include "resources/bitmap_flags.h"
+#include "render/bitmap_packer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "platform/sdl/window_sdl.h"
 #include "render/batcher.h"
 #include "render/gl/gl_functions.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string g_resolutions;
+std::string resolutions;
 
 GLenum FilterFor(int32_t value) { return value == OV_FILTER_POINT ? GL_NEAREST : GL_LINEAR; }
 
@@ -38,18 +38,18 @@ GLenum AddressFor(int32_t value) {
 int32_t RendImpGL::GetMaximumTextureSize() { return ready_ ? maximum_texture_size_ : 0; }
 
 const char* RendImpGL::GetSupportedResolutions() {
-    g_resolutions.clear();
+    resolutions.clear();
     int count = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetNumDisplayModes(0) : 0;
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode;
         if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
         char item[32];
         snprintf(item, sizeof item, "%dx%d", mode.w, mode.h);
-        if (g_resolutions.find(item) != std::string::npos) continue;
-        if (!g_resolutions.empty()) g_resolutions += ",";
-        g_resolutions += item;
+        if (resolutions.find(item) != std::string::npos) continue;
+        if (!resolutions.empty()) resolutions += ",";
+        resolutions += item;
     }
-    return g_resolutions.c_str();
+    return resolutions.c_str();
 }
 
 bool RendImpGL::IsResolutionSupported(int32_t width, int32_t height) {

@@ -2,7 +2,6 @@
 // the transforms of the engine's stacks on the fixed-function pipeline.
 #include <cstring>
 
-#include "core/core.h"
 #include "render/gl/gl_functions.h"
 #include "render/gl/gl_renderer.h"
 #include "render/stacks.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "render/gl/gl_functions.h"
 #include "render/gl/gl_renderer.h"
 #include "shader/registry/shader_registry.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "image/image_loader.h"
+#include "render/bitmap_packer.h"
 #include "render/gl/gl_functions.h"
 #include "render/gl/gl_renderer.h"
-#include "resources/bitmap_packer.h"
 
 namespace {
 

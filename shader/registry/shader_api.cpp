@@ -2,10 +2,11 @@
 // values and the per-stage texture states of the draw batcher.
 #include <cstring>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "data/data_manager.h"
 #include "render/batcher.h"
+#include "render/renderer.h"
 #include "shader/registry/shader_registry.h"
 
 namespace {
@@ -54,7 +55,7 @@ void StoreStageTriple(int32_t (&stored)[3], int32_t a, int32_t b, int32_t c) {
 }  // namespace
 
 int32_t OV_CALL OV_GetMaximumTextureSize(void) {
-    return ovCore.renderer ? ovCore.renderer->GetMaximumTextureSize() : 0;
+    return ovRender.implementation ? ovRender.implementation->GetMaximumTextureSize() : 0;
 }
 
 ovShader* OV_CALL OV_GetShader(const char* name) { return OVI_FindOrCreateShader(name, true); }
@@ -120,7 +121,7 @@ void OV_CALL OV_SetStageTextureFiltering(int32_t stage, int32_t minification, in
 }
 
 void OV_CALL OV_SetStageTexture(int32_t stage, ovBitmap* bitmap) {
-    if (!ValidStage("OV_SetStageTexture", stage) || !ovCore.renderer) return;
+    if (!ValidStage("OV_SetStageTexture", stage) || !ovRender.implementation) return;
     OVI_BatcherFlush();
     OVI_BatcherBindTexture(stage, bitmap);
 }

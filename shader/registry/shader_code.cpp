@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "shader/registry/shader_definition.h"
 #include "shader/registry/shader_registry.h"
 #include "shader/translator/ovsl_translator.h"

@@ -2,7 +2,7 @@
 // written into a shader's constants before each draw when they changed.
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "render/stacks.h"
 #include "shader/registry/shader_registry.h"
 

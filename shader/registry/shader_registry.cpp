@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "data/data_manager.h"
 #include "render/batcher.h"
 #include "render/renderer.h"
@@ -36,7 +36,7 @@ constexpr ElementShape kElementShapes[] = {
     {OVSL_INPUT_4_BONE_INDICES, 2, 4, 4}, {OVSL_INPUT_4_BONE_WEIGHTS, 1, 4, 16},
 };
 
-RendererImplementation* Renderer() { return ovCore.renderer; }
+RendererImplementation* Renderer() { return ovRender.implementation; }
 
 char* CopyText(const char* text) {
     size_t length = std::strlen(text) + 1;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "orvek.h"
+#include "render/shader_hooks.h"  // the registry's answers to the renderer and the frame
 
 struct ovShaderDefinition;
 class RendererImplementation;
@@ -100,15 +101,9 @@ bool OVI_GetShaderCode(ovShader* shader, ovShaderDefinition* definition, int32_t
 // target has no name.
 std::string OVI_ShaderCodeFileName(const char* shader_name, int32_t target, bool precompiled, const char* stage);
 
-// Renderer start and stop: shaders released by the stop are created again; at the stop every
-// renderer handle is released and the default shader gives up its slot name.
-void OVI_ShadersRendererStarted();
-void OVI_ShadersRendererStopping();
 
 // The built-in definition of the default shader (parsed from memory by the data manager).
 bool OVI_ReadDefaultShaderDefinition(ovShaderDefinition* definition);
-// The built-in default shader for a target, or null when the target has no built-in code.
-ovShader* OVI_CreateBuiltInDefaultShader(RendererImplementation* renderer);
 
 // Brings the engine-filled transform constants of a shader up to date (the batcher's hook).
 void OVI_UpdateAutomaticShaderConstants(ovShader* shader);

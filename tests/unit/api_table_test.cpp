@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "services/service_tables.h"
 
 namespace {

@@ -8,9 +8,12 @@
 #include <windows.h>
 #endif
 
+#include "audio/sound_implementation.h"
 #include "audio/sound_internal.h"
-#include "core/api_slots.h"
-#include "core/subsystems.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
+#include "base/frame_clock.h"
+#include "base/subsystem_hooks.h"
 #include "system/system.h"
 #include "tests/unit/audio_test_support.h"
 
@@ -43,11 +46,11 @@ TEST(AudioCapture, ToneThenPanThenFadeThenOggMusicReachTheDevice) {
     Files()["sfx/tone.wav"] = MakeWav(1, 44100, tone);
     Files()["music/theme.ogg"] = Fixture("tone660_stereo_3s.ogg");
 #ifdef _WIN32
-    ovCore.context.window = GetDesktopWindow();
+    ovEngine.context.window = GetDesktopWindow();
 #endif
     OVI_SetSoundMixer(nullptr);
     OVI_StartSound();
-    ASSERT_STREQ(ovCore.sound->GetName(), "Vostel Tarnhollow");
+    ASSERT_STREQ(ovAudio.implementation->GetName(), "Vostel Tarnhollow");
     ovSound* sound = OV_GetSound("sfx/tone");
     ovSound* music = OV_GetSound("music/theme");
     ASSERT_EQ(sound->length, 88200);
@@ -70,7 +73,7 @@ TEST(AudioCapture, ToneThenPanThenFadeThenOggMusicReachTheDevice) {
             }
             if (what == "stop music") OV_StopMusic(0.0f);
         }
-        ovCore.frame_time = static_cast<float>(now - last) / 1000.0f;
+        ovFrame.seconds = static_cast<float>(now - last) / 1000.0f;
         last = now;
         OVI_UpdateSound();
         sys::SleepMilliseconds(10);
@@ -78,7 +81,7 @@ TEST(AudioCapture, ToneThenPanThenFadeThenOggMusicReachTheDevice) {
     EXPECT_NE(channel, 0);
     OVI_ShutdownSound();
     OVI_ResetSoundPool();
-    ovCore.sound = nullptr;
+    ovAudio.implementation = nullptr;
     *ov = saved;
 }
 

@@ -9,16 +9,19 @@
 #include <thread>
 #include <vector>
 
+#include "audio/sound_implementation.h"
 #include "audio/sound_internal.h"
-#include "core/api_slots.h"
-#include "core/subsystems.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
+#include "base/frame_clock.h"
+#include "base/subsystem_hooks.h"
 #include "tests/unit/audio_test_support.h"
 
 namespace {
 
 using namespace audio_test;
 
-class RecordingImplementation : public SoundImplementationNull {
+class RecordingImplementation : public SoundImpNull {
 public:
     const char* GetName() override { return "recording"; }
     bool Initialize(ovEngineContext*, const ovParameters*) override { return initialize_result; }
@@ -76,9 +79,9 @@ protected:
     void TearDown() override {
         OVI_ResetSoundPool();
         OVI_ShutdownSound();
-        ovCore.sound = nullptr;
+        ovAudio.implementation = nullptr;
         OVI_SetSoundMixer(nullptr);
-        ovCore.developer_mode = false;
+        ovEngine.developer_mode = false;
     }
     // Frames of at most 100 ms (the frame loop counts longer ones as 30 ms) for the given time:
     // the clock moves, then sound updates.
@@ -87,7 +90,7 @@ protected:
             int32_t step = milliseconds < 100 ? milliseconds : 100;
             milliseconds -= step;
             Clock() += step;
-            ovCore.frame_time = static_cast<float>(step) / 1000.0f;
+            ovFrame.seconds = static_cast<float>(step) / 1000.0f;
             OVI_UpdateSound();
         }
     }
@@ -97,14 +100,14 @@ protected:
 };
 
 TEST_F(SoundTest, StartUpUsesTheMixerOrFallsBackToTheSilentImplementation) {
-    EXPECT_EQ(ovCore.sound, &implementation_);
+    EXPECT_EQ(ovAudio.implementation, &implementation_);
     implementation_.initialize_result = false;
     OVI_StartSound();
-    EXPECT_EQ(ovCore.sound, OVI_NullSoundImplementation());
+    EXPECT_EQ(ovAudio.implementation, OVI_NullSoundImplementation());
     EXPECT_TRUE(Contains(LogLines(), "SoundImplementation Library: 'si_tarn.dll'"));
     EXPECT_TRUE(Contains(LogLines(), "No Sound Implementation available."));
     EXPECT_EQ(implementation_.shutdowns, 1);
-    EXPECT_STREQ(ovCore.sound->GetName(), "SoundImp Null");
+    EXPECT_STREQ(ovAudio.implementation->GetName(), "SoundImp Null");
     ovSound* sound = OV_GetSound("sfx/hit");
     ASSERT_NE(sound, nullptr);
     ovChannel channel = OV_PlaySound(sound, 1, 0, 1);  // a channel without a voice
@@ -175,7 +178,7 @@ TEST_F(SoundTest, ReferenceCountsHibernationAndWakingUp) {
 // releases are ignored with a warning, with and without reference counting.
 TEST_F(SoundTest, OverReleaseFromThreadsFreesTheSampleOnce) {
     for (bool counting : {true, false}) {
-        ovCore.flags.reference_counting = counting;
+        ovEngine.flags.reference_counting = counting;
         for (int round = 0; round < 50; ++round) {
             implementation_.frees.clear();
             ovSound* sound = OV_LoadSound("sfx/hit");
@@ -196,7 +199,7 @@ TEST_F(SoundTest, OverReleaseFromThreadsFreesTheSampleOnce) {
         }
         if (counting) EXPECT_TRUE(Contains(Popups(), "Sound 'sfx/hit' reference count less than zero."));
     }
-    ovCore.flags.reference_counting = true;
+    ovEngine.flags.reference_counting = true;
 }
 
 TEST_F(SoundTest, CountsAreCappedAndThePoolHas512Records) {
@@ -207,9 +210,9 @@ TEST_F(SoundTest, CountsAreCappedAndThePoolHas512Records) {
     for (int32_t i = 1; i < 512; ++i) ASSERT_NE(OV_GetSoundEx(("s" + std::to_string(i)).c_str(), 0), nullptr);
     EXPECT_EQ(OV_GetSound("one-too-many"), nullptr);
     EXPECT_TRUE(Contains(Popups(), " ! Orvek out of free sounds."));
-    ovCore.flags.reference_counting = false;
+    ovEngine.flags.reference_counting = false;
     OV_ReleaseSound(OV_GetSoundEx("s7", OV_SOUND_FIND_ONLY));
-    ovCore.flags.reference_counting = true;
+    ovEngine.flags.reference_counting = true;
     EXPECT_NE(OV_GetSound("fits-again"), nullptr);
 }
 
@@ -363,7 +366,7 @@ TEST_F(SoundTest, PausedMusicHoldsItsFadeAndTheDeprecatedLoopingWarns) {
 }
 
 TEST_F(SoundTest, DeveloperModeReportsSuspiciousArguments) {
-    ovCore.developer_mode = true;
+    ovEngine.developer_mode = true;
     OV_GetSound("sfx/hit.wav");
     EXPECT_TRUE(Contains(Popups(), "Sound name 'sfx/hit.wav' has file extension. Remove it from the file name."));
     OV_PlayMusic(OV_GetSound("music/a"), 1.5f, 11.0f);
@@ -378,13 +381,13 @@ TEST_F(SoundTest, DeveloperModeReportsSuspiciousArguments) {
 TEST_F(SoundTest, NoSoundInTheDescriptorSilencesEveryEntry) {
     ovProgramDescriptor descriptor = {};
     descriptor.parameters.no_sound = 1;
-    ovProgramDescriptor* saved = ovCore.active_descriptor;
-    ovCore.active_descriptor = &descriptor;
+    ovProgramDescriptor* saved = ovEngine.active_descriptor;
+    ovEngine.active_descriptor = &descriptor;
     OVI_StartSound();
     EXPECT_TRUE(Contains(LogLines(), "Sounds disabled. Null Sound Implementation in use."));
     EXPECT_EQ(OV_GetSound("sfx/hit"), nullptr);
     EXPECT_EQ(OV_PlaySound(reinterpret_cast<ovSound*>(&descriptor), 1, 0, 1), 0);
-    ovCore.active_descriptor = saved;
+    ovEngine.active_descriptor = saved;
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ class TarnTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TARN_SetTraceSink(RecordTrace);
-        device_ = new TarnMemoryDevice;
+        device_ = new TarnDeviceMemory;
         ASSERT_TRUE(TARN_Start(device_, kRate, 64, nullptr));
     }
     void TearDown() override {
@@ -40,18 +40,18 @@ protected:
         }
         return nullptr;
     }
-    TarnMemoryBuffer* BufferOf(int32_t id) { return static_cast<TarnMemoryBuffer*>(Voice(id)->buffer); }
+    TarnBufferMemory* BufferOf(int32_t id) { return static_cast<TarnBufferMemory*>(Voice(id)->buffer); }
     // One mixing tick after the clock moved on.
     void Tick(double milliseconds) {
         device_->AdvanceMilliseconds(milliseconds);
         TARN_Update();
     }
-    int16_t SampleAt(TarnMemoryBuffer* buffer, int32_t byte) {
+    int16_t SampleAt(TarnBufferMemory* buffer, int32_t byte) {
         return static_cast<int16_t>(buffer->data[byte] | buffer->data[byte + 1] << 8);
     }
 
     ApiFakes fakes_;
-    TarnMemoryDevice* device_ = nullptr;
+    TarnDeviceMemory* device_ = nullptr;
     std::vector<tarnSample*> samples_;
 };
 
@@ -61,7 +61,7 @@ TEST_F(TarnTest, StartsSixtyFourVoicesFortyMonoTwentyFourStereoAndTheSilentBuffe
     ASSERT_EQ(device_->buffers.size(), 65u);
     EXPECT_EQ(device_->primary_rate, kRate);
     EXPECT_EQ(device_->buffers[0]->data.size(), static_cast<size_t>(kBufferBytes));
-    auto* silent = static_cast<TarnMemoryBuffer*>(TARN_SilentBuffer());
+    auto* silent = static_cast<TarnBufferMemory*>(TARN_SilentBuffer());
     EXPECT_EQ(silent->channels, 2);
     EXPECT_TRUE(silent->playing);
     EXPECT_TRUE(silent->looping);
@@ -101,7 +101,7 @@ TEST_F(TarnTest, VoiceIdsGrowAndWrapPastZero) {
 TEST_F(TarnTest, RingHalvesAreRefilledOnlyWhenBothCursorsLeftThem) {
     tarnSample* mono = Pcm(1, Ramp(kRate * 3));  // 3 s: longer than the ring
     int32_t id = TARN_Play(mono, 1, 0, 1, false);
-    TarnMemoryBuffer* buffer = BufferOf(id);
+    TarnBufferMemory* buffer = BufferOf(id);
     // The first fill before playing: the first half holds the sample's start.
     EXPECT_EQ(SampleAt(buffer, 0), 1);
     EXPECT_EQ(SampleAt(buffer, kHalf - 2), kHalf / 2);
@@ -131,7 +131,7 @@ TEST_F(TarnTest, OneShotStopsAfterItsLengthNotWhenTheRingWraps) {
     Tick(25);  // 325 ms played
     EXPECT_FALSE(TARN_VoiceExists(id));
     EXPECT_EQ(TARN_PlayingVoiceCount(), 0);
-    EXPECT_TRUE(static_cast<TarnMemoryBuffer*>(TARN_SilentBuffer())->playing);
+    EXPECT_TRUE(static_cast<TarnBufferMemory*>(TARN_SilentBuffer())->playing);
     EXPECT_EQ(mono->voices_playing, 0);
 }
 
@@ -139,7 +139,7 @@ TEST_F(TarnTest, LoopingVoiceWrapsTheSampleAndSwitchingLoopingOffCountsWhatIsLef
     std::vector<int16_t> data = Ramp(1000);
     tarnSample* mono = Pcm(1, data);  // 2000 bytes
     int32_t id = TARN_Play(mono, 1, 0, 1, true);
-    TarnMemoryBuffer* buffer = BufferOf(id);
+    TarnBufferMemory* buffer = BufferOf(id);
     EXPECT_EQ(SampleAt(buffer, 0), 1);
     EXPECT_EQ(SampleAt(buffer, 1998), 1000);
     EXPECT_EQ(SampleAt(buffer, 2000), 1);  // looping: the sample starts again
@@ -182,7 +182,7 @@ TEST_F(TarnTest, VolumePanAndFrequencyMappings) {
 TEST_F(TarnTest, VoiceControlsReachTheBuffer) {
     tarnSample* mono = Pcm(1, Ramp(2000));
     int32_t id = TARN_Play(mono, 0.5f, -0.25f, 3.0f, true);
-    TarnMemoryBuffer* buffer = BufferOf(id);
+    TarnBufferMemory* buffer = BufferOf(id);
     EXPECT_EQ(buffer->volume, -1000);
     EXPECT_EQ(buffer->pan, -2500);
     EXPECT_EQ(buffer->frequency, 3u * kRate);  // given at play time: not clamped
@@ -201,11 +201,11 @@ TEST_F(TarnTest, VoiceControlsReachTheBuffer) {
     TARN_SetVoicePaused(id, false);
     EXPECT_TRUE(buffer->playing);
     EXPECT_TRUE(buffer->looping);
-    EXPECT_FALSE(static_cast<TarnMemoryBuffer*>(TARN_SilentBuffer())->playing);
+    EXPECT_FALSE(static_cast<TarnBufferMemory*>(TARN_SilentBuffer())->playing);
     TARN_StopVoice(id);
     EXPECT_FALSE(buffer->playing);
     EXPECT_FALSE(TARN_VoiceExists(id));
-    EXPECT_TRUE(static_cast<TarnMemoryBuffer*>(TARN_SilentBuffer())->playing);
+    EXPECT_TRUE(static_cast<TarnBufferMemory*>(TARN_SilentBuffer())->playing);
 }
 
 TEST_F(TarnTest, FreeingASampleStopsItsVoicesFirst) {
@@ -241,7 +241,7 @@ TEST_F(TarnTest, VorbisLoadsDecodedWhenShortAndStreamedWhenLong) {
     int32_t id = TARN_Play(long_sample, 1, 0, 1, false);
     ASSERT_NE(id, 0);
     for (int32_t i = 0; i < 40; ++i) Tick(25);
-    TarnMemoryBuffer* buffer = BufferOf(id);
+    TarnBufferMemory* buffer = BufferOf(id);
     int32_t peak = 0;
     for (int32_t byte = 0; byte < kBufferBytes; byte += 2) peak = std::max(peak, std::abs(SampleAt(buffer, byte)));
     EXPECT_GT(peak, 8000);
@@ -359,13 +359,13 @@ TEST(TarnWav, HeaderChecksAndHostileSizes) {
 TEST(TarnStart, DeviceFailureIsTracedAndStartsNothing) {
     ApiFakes fakes;
     TARN_SetTraceSink(RecordTrace);
-    auto* device = new TarnMemoryDevice;
+    auto* device = new TarnDeviceMemory;
     device->fail_open_code = static_cast<int32_t>(0x88780078u);
     EXPECT_FALSE(TARN_Start(device, kRate, 64, nullptr));
     EXPECT_FALSE(TARN_IsRunning());
     ASSERT_FALSE(Trace().empty());
     EXPECT_EQ(Trace()[0], "TARN DirectSound error: 'DirectSoundCreate: No audio device found'\n");
-    auto* other = new TarnMemoryDevice;
+    auto* other = new TarnDeviceMemory;
     other->fail_open_code = 0x12345;
     EXPECT_FALSE(TARN_Start(other, kRate, 64, nullptr));
     EXPECT_EQ(Trace().back(), "TARN DirectSound error: 'DirectSoundCreate: Unknown DirectSound error: 0x12345'\n");

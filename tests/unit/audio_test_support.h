@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
+#include "base/engine.h"
+
 
 namespace audio_test {
 

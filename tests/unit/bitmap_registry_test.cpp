@@ -2,8 +2,9 @@
 // hibernation, creation and release, against the recording renderer and the image fixtures.
 #include "tests/unit/bitmap_test_support.h"
 
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "config/config.h"
-#include "core/api_slots.h"
 #include "resources/upload_queue.h"
 
 namespace {
@@ -78,7 +79,7 @@ TEST_F(BitmapTest, ReferenceCountIsCappedWithOneReport) {
 }
 
 TEST_F(BitmapTest, ReferenceChangesAreLoggedWhenAsked) {
-    ovCore.flags.print_reference_count_changes = true;
+    ovEngine.flags.print_reference_count_changes = true;
     ovBitmap* bitmap = ov->LoadBitmap("rgb8.png", OV_CACHE_MEMORY);
     ov->LoadBitmap("rgb8.png", OV_CACHE_MEMORY);
     ov->GetBitmap("rgb8.png");
@@ -116,7 +117,7 @@ TEST_F(BitmapTest, CacheModesMovePixelsAndTexture) {
     EXPECT_EQ(bitmap->state, OV_BITMAP_STATE_NOT_LOADED);
 
     // Unlimited memory: any keeping mode adds the one extra reference, so a release never hibernates.
-    ovCore.flags.unlimited_memory = true;
+    ovEngine.flags.unlimited_memory = true;
     ovBitmap* kept = ov->LoadBitmap("rgb8.png", OV_CACHE_MEMORY);
     EXPECT_EQ(kept->reference_count, 2);
     ov->ReleaseBitmap(kept);
@@ -236,7 +237,7 @@ TEST_F(BitmapTest, ReleasingTheCurrentRenderTargetRebindsAndStillReleases) {
 }
 
 TEST_F(BitmapTest, WithoutReferenceCountingEveryReleaseFrees) {
-    ovCore.flags.reference_counting = false;
+    ovEngine.flags.reference_counting = false;
     ovBitmap* bitmap = ov->LoadBitmap("rgba8.png", OV_CACHE_BOTH);
     ov->LoadBitmap("rgba8.png", OV_CACHE_BOTH);
     ov->ReleaseBitmap(bitmap);

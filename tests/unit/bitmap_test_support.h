@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
+#include "base/engine.h"
+#include "fs/fs.h"
 #include "image/image_loader.h"
 #include "render/recording_renderer.h"
+#include "render/renderer.h"
 #include "resources/bitmap_registry.h"
-#include "fs/fs.h"
 #include "resources/bitmap_services.h"
 
 namespace bitmap_test {
@@ -137,10 +138,10 @@ protected:
     void SetUp() override {
         saved_api_ = *ov;
         saved_services_ = OVI_BitmapServices();
-        saved_flags_ = ovCore.flags;
-        saved_renderer_ = ovCore.renderer;
-        saved_ready_ = ovCore.renderer_ready;
-        saved_developer_ = ovCore.developer_mode;
+        saved_flags_ = ovEngine.flags;
+        saved_renderer_ = ovRender.implementation;
+        saved_ready_ = ovRender.ready;
+        saved_developer_ = ovEngine.developer_mode;
         ov->Log = FakeLog;
         ov->LogLevel = FakeLogLevel;
         ov->ShowPopup = FakePopup;
@@ -154,8 +155,8 @@ protected:
         OVI_SetNativeFolder(OV_FOLDER_RES, ".");
         FileRoot() = FixtureFolder();
         OpenedNames().clear();
-        ovCore.renderer = &renderer_;
-        ovCore.renderer_ready = true;
+        ovRender.implementation = &renderer_;
+        ovRender.ready = true;
         OVI_ResetBitmapPool();
         Clear();
     }
@@ -164,10 +165,10 @@ protected:
         *ov = saved_api_;
         OVI_BitmapServices() = saved_services_;
         OVI_SetNativeFolder(OV_FOLDER_RES, saved_res_folder_.c_str());
-        ovCore.flags = saved_flags_;
-        ovCore.renderer = saved_renderer_;
-        ovCore.renderer_ready = saved_ready_;
-        ovCore.developer_mode = saved_developer_;
+        ovEngine.flags = saved_flags_;
+        ovRender.implementation = saved_renderer_;
+        ovRender.ready = saved_ready_;
+        ovEngine.developer_mode = saved_developer_;
     }
     static void Clear() {
         std::lock_guard<std::mutex> lock(Captured().mutex);

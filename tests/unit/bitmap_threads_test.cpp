@@ -7,7 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "resources/bitmap_flags.h"
+#include "base/engine.h"
+#include "image/bitmap_flags.h"
 #include "resources/upload_queue.h"
 
 namespace {

@@ -4,7 +4,8 @@
 
 #include <atomic>
 
-#include "resources/bitmap_packer.h"
+#include "base/engine.h"
+#include "render/bitmap_packer.h"
 #include "resources/upload_queue.h"
 #include "threads/threads.h"
 
@@ -180,7 +181,7 @@ TEST_F(BitmapTest, WorkerRenderTargetsAreCreatedInTheFrame) {
 }
 
 TEST_F(BitmapTest, FunnelsRefuseOtherThreadsInDeveloperMode) {
-    ovCore.developer_mode = true;
+    ovEngine.developer_mode = true;
     ovBitmap* bitmap = ov->CreateBitmap("canvas", 4, 4, OV_BITMAP_MEMORY);
     bool loaded = true;
     OnWorker([&] { loaded = OVI_CallRendererToLoadBitmap(bitmap); });

@@ -6,18 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "base/api_slots.h"
+#include "base/automation.h"
 #include "config/config.h"
-#include "core/api_slots.h"
 #include "core/commands.h"
-#include "core/automation.h"
-#include "core/core.h"
 #include "core/system_info.h"
 #include "fs/fs.h"
 #include "input/controls.h"
 #include "input/input_imp.h"
 #include "log_capture.h"
+#include "base/engine.h"
 #include "platform/host/desktop_host.h"
 #include "render/recording_renderer.h"
+#include "render/renderer.h"
+#include "render/view.h"
 
 namespace {
 
@@ -82,29 +84,29 @@ protected:
         unattended.enabled = true;  // the "Edit Value" dialog logs and answers OK
         OVI_SetAutomation(unattended);
         OVI_FillSystemInfo();
-        saved_developer_ = ovCore.developer_mode;
-        saved_command_line_ = ovCore.command_line;
-        saved_renderer_ = ovCore.renderer;
-        saved_ready_ = ovCore.renderer_ready;
-        saved_inputs_ = ovCore.input_count;
-        saved_program_folder_ = ovCore.program_folder;
+        saved_developer_ = ovEngine.developer_mode;
+        saved_command_line_ = ovEngine.command_line;
+        saved_renderer_ = ovRender.implementation;
+        saved_ready_ = ovRender.ready;
+        saved_inputs_ = ovInput.count;
+        saved_program_folder_ = ovEngine.program_folder;
         for (int32_t i = 0; i < OV_NATIVE_FOLDER_COUNT; ++i) saved_folders_.push_back(OVI_NativeFolder(i));
     }
     void TearDown() override {
         *ov = saved_api_;
         OVI_SetAutomation(saved_automation_);
-        ovCore.developer_mode = saved_developer_;
-        ovCore.command_line = saved_command_line_;
-        ovCore.renderer = saved_renderer_;
-        ovCore.renderer_ready = saved_ready_;
-        ovCore.input_count = saved_inputs_;
-        snprintf(ovCore.program_folder, sizeof ovCore.program_folder, "%s", saved_program_folder_.c_str());
+        ovEngine.developer_mode = saved_developer_;
+        ovEngine.command_line = saved_command_line_;
+        ovRender.implementation = saved_renderer_;
+        ovRender.ready = saved_ready_;
+        ovInput.count = saved_inputs_;
+        snprintf(ovEngine.program_folder, sizeof ovEngine.program_folder, "%s", saved_program_folder_.c_str());
         for (int32_t i = 0; i < OV_NATIVE_FOLDER_COUNT; ++i) OVI_SetNativeFolder(i, saved_folders_[i].c_str());
         free(ovConfig.forced_variant);
         ovConfig.forced_variant = nullptr;
-        free(ovCore.application_features);
-        free(ovCore.variant_features);
-        ovCore.application_features = ovCore.variant_features = nullptr;
+        free(ovConfig.application_features);
+        free(ovConfig.variant_features);
+        ovConfig.application_features = ovConfig.variant_features = nullptr;
     }
     static std::string Text(const char* result) { return result ? result : "(null)"; }
     static bool Logged(const std::string& text) {
@@ -128,11 +130,11 @@ protected:
 TEST_F(CommandTest, HandlersAnswerInOrderAndTheFirstTextWins) {
     AnsweringRenderer renderer;
     AnsweringInput input;
-    ovCore.renderer = &renderer;
-    ovCore.renderer_ready = true;
-    InputImp* saved_input = ovCore.inputs[0];
-    ovCore.inputs[0] = &input;
-    ovCore.input_count = 1;
+    ovRender.implementation = &renderer;
+    ovRender.ready = true;
+    InputImp* saved_input = ovInput.implementations[0];
+    ovInput.implementations[0] = &input;
+    ovInput.count = 1;
 
     EXPECT_EQ(Text(OV_Command("Probe", nullptr)), "renderer");              // renderer before input
     EXPECT_EQ(Text(OV_Command("PadOnly", nullptr)), "input");               // then the input back-ends
@@ -147,23 +149,23 @@ TEST_F(CommandTest, HandlersAnswerInOrderAndTheFirstTextWins) {
                           {2, "EyeMode", "Right"},      {0, "MaximumTextureSize", "8192"},
                           {0, "SupportedResolutions", "640x480"}};
     for (const Case& c : renderer_cases) {
-        ovCore.current_eye = c.eye;
+        ovRender.current_eye = c.eye;
         EXPECT_EQ(Text(OV_Command("Renderer", c.argument)), c.expected) << c.argument << " " << c.eye;
     }
-    ovCore.current_eye = 0;
+    ovRender.current_eye = 0;
     renderer.asked.clear();
     EXPECT_EQ(OV_Command(nullptr, "Probe"), nullptr);                       // no handler sees a null command
     EXPECT_TRUE(renderer.asked.empty());
 
-    ovCore.renderer_ready = false;  // without a ready renderer neither back-end is asked
+    ovRender.ready = false;  // without a ready renderer neither back-end is asked
     EXPECT_EQ(OV_Command("Probe", nullptr), nullptr);
     EXPECT_EQ(OV_Command("PadOnly", nullptr), nullptr);
-    ovCore.inputs[0] = saved_input;
+    ovInput.implementations[0] = saved_input;
 }
 
 TEST_F(CommandTest, PlatformAndProgramInformation) {
-    ovCore.application_features = Copy("X,Y");
-    ovCore.variant_features = Copy("Z");
+    ovConfig.application_features = Copy("X,Y");
+    ovConfig.variant_features = Copy("Z");
     struct Case {
         const char* forced_variant;
         const char* command;
@@ -191,8 +193,8 @@ TEST_F(CommandTest, PlatformAndProgramInformation) {
             << c.command << " " << (c.argument ? c.argument : "") << " with " << (c.forced_variant ? c.forced_variant : "-");
     }
     EXPECT_TRUE(Logged("PlatformInfo.OSMajor is removed."));
-    free(ovCore.application_features);
-    ovCore.application_features = nullptr;
+    free(ovConfig.application_features);
+    ovConfig.application_features = nullptr;
     EXPECT_EQ(Text(OV_Command("ProgramInfo", "Features")), "Z");  // no "," without a first part
 
     OVI_FillSystemInfo();
@@ -223,7 +225,7 @@ TEST_F(CommandTest, LanguageFromTheCommandLine) {
         {"", "(null)"},
     };
     for (const Case& c : cases) {
-        ovCore.command_line = const_cast<char*>(c.command_line);
+        ovEngine.command_line = const_cast<char*>(c.command_line);
         EXPECT_EQ(Text(OV_Command("GetLanguage", nullptr)), c.expected) << c.command_line;
     }
 }
@@ -300,7 +302,7 @@ TEST_F(CommandTest, DialogPathsAreNormalisedWithinTheirRoot) {
 
     OVI_SetNativeFolder(OV_FOLDER_USER, "/home/player/saves");
     OVI_HostDesktop().dialog_path = "\\home\\player\\saves\\old\\..\\slot1.sav";
-    ovCore.developer_mode = true;
+    ovEngine.developer_mode = true;
     ov->SetKeyState(65, 3);
     EXPECT_EQ(Text(OV_Command("SaveFileDialog", "Saves (*.sav)")), "user://slot1.sav");
     EXPECT_EQ(OVI_ControlState(65), 0);  // the keys held when the dialog opened are let go
@@ -331,11 +333,11 @@ TEST_F(CommandTest, SwitchProgramBasePathRefusesFoldersThatLeaveTheUserFolder) {
     for (const char* folder : refused) {
         log_capture::CapturedLines().clear();
         OV_Command("SwitchProgramBasePath", folder);
-        EXPECT_EQ(std::string(ovCore.program_folder), saved_program_folder_) << Text(folder);
+        EXPECT_EQ(std::string(ovEngine.program_folder), saved_program_folder_) << Text(folder);
         EXPECT_TRUE(Logged("SwitchProgramBasePath new path parameter invalid.")) << Text(folder);
     }
     OV_Command("SwitchProgramBasePath", "Second Game");
-    EXPECT_STREQ(ovCore.program_folder, "Second Game");
+    EXPECT_STREQ(ovEngine.program_folder, "Second Game");
     std::string user = OVI_NativeFolder(OV_FOLDER_USER);
     if (!user.empty()) {
         EXPECT_NE(user.find("/Second Game"), std::string::npos) << user;
@@ -346,13 +348,13 @@ TEST_F(CommandTest, SwitchProgramBasePathRefusesFoldersThatLeaveTheUserFolder) {
 }
 
 TEST_F(CommandTest, TestCommandsNeedDeveloperModeAndFillMissingFields) {
-    ovCore.developer_mode = false;
+    ovEngine.developer_mode = false;
     EXPECT_EQ(OV_Command("Facebook_IsAvailable", nullptr), nullptr);
     int alerts = OVI_GameAlertCount();
     OV_Command("GameCustomDialogSend", "name;detail");
     EXPECT_EQ(OVI_GameAlertCount(), alerts);
 
-    ovCore.developer_mode = true;
+    ovEngine.developer_mode = true;
     EXPECT_EQ(Text(OV_Command("Twitter_IsAvailable", nullptr)), "YES");
     const char* arguments[] = {"name;detail", nullptr, "a;b;c;d;e"};
     for (const char* argument : arguments) {
@@ -412,8 +414,8 @@ TEST_F(CommandTest, HostileArgumentsNeverCrashAndStayBounded) {
     std::string separators = std::string(300, ';') + std::string(300, ',') + "\xff\xfe/..\\..";
     const char* arguments[] = {nullptr, "", huge.c_str(), separators.c_str(), "%s%n%x%s", "../../../../etc/passwd",
                                "TRUE", "-1e309", "nan"};
-    ovCore.developer_mode = true;
-    float zoom = ovCore.overlay_zoom;
+    ovEngine.developer_mode = true;
+    float zoom = ovView.overlay_zoom;
     for (const char* command : kCommands) {
         for (const char* argument : arguments) {
             const char* result = OV_Command(command, argument);
@@ -422,7 +424,7 @@ TEST_F(CommandTest, HostileArgumentsNeverCrashAndStayBounded) {
             }
         }
     }
-    ovCore.overlay_zoom = zoom;
+    ovView.overlay_zoom = zoom;
     OV_Command("SetOverlayZoom", "1");
 }
 

@@ -3,13 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "base/api_slots.h"
+#include "base/subsystem_hooks.h"
 #include "config/config.h"
-#include "core/api_slots.h"
-#include "core/core.h"
-#include "core/subsystems.h"
 #include "data/text_fields.h"
 #include "data_fakes.h"
+#include "base/engine.h"
+#include "log/log.h"
 #include "platform/platform.h"
+#include "render/renderer.h"
 
 namespace {
 
@@ -40,14 +42,14 @@ class Configuration : public ::testing::Test {
 protected:
     void SetUp() override {
         OVI_ReleaseAllDatabases();
-        memset(&ovCore.engine_descriptor, 0, sizeof ovCore.engine_descriptor);
-        ovCore.active_descriptor = &ovCore.engine_descriptor;
-        ovCore.developer_mode = false;
-        ovCore.logging = false;
-        ovCore.console = false;
-        ovCore.log_verbose_level = 0;
-        ovCore.console_toggle_key = 49831;
-        ovCore.forced_width = ovCore.forced_height = 0;
+        memset(&ovEngine.engine_descriptor, 0, sizeof ovEngine.engine_descriptor);
+        ovEngine.active_descriptor = &ovEngine.engine_descriptor;
+        ovEngine.developer_mode = false;
+        ovLog.logging = false;
+        ovLog.console = false;
+        ovLog.verbose_level = 0;
+        ovLog.console_toggle_key = 49831;
+        ovConfig.forced_width = ovConfig.forced_height = 0;
         ovConfig.exit_process = RecordExit;
         ovConfig.show_popup_dialog = RecordDialog;
         g_exit_codes.clear();
@@ -58,11 +60,11 @@ protected:
         ovConfig.exit_process = OVI_ExitProcess;
         ovConfig.show_popup_dialog = OVI_ShowPopupDialog;
         OVI_ReleaseAllDatabases();
-        ovCore.renderer = nullptr;
-        OVI_BuildEngineAPI(&ovCore.api, true);
-        ovCore.developer_mode = false;
-        ovCore.log_verbose_level = 0;
-        memset(&ovCore.engine_descriptor, 0, sizeof ovCore.engine_descriptor);
+        ovRender.implementation = nullptr;
+        OVI_BuildEngineAPI(&ovEngine.api, true);
+        ovEngine.developer_mode = false;
+        ovLog.verbose_level = 0;
+        memset(&ovEngine.engine_descriptor, 0, sizeof ovEngine.engine_descriptor);
     }
     // Writes the files and reads the configuration from a fresh registry.
     void Read(const std::string& prog, const std::string& developer_xml = "") {
@@ -78,7 +80,7 @@ TEST_F(Configuration, FillsIdentityAndDefaults) {
     Read(ProgXml("program_id=\"space-race\" name=\"Space Race\" developer=\"Acme Inc\" version=\"1.2.3\" "
                  "reference_resolution=\"1280x720\" control_interfaces=\"KEYBOARD\" packages=\"data\"",
                  {Node("WINDOWS", "name=\"Space Race (PC)\""), Node("MAC", "name=\"Mac\"")}));
-    const ovProgramDescriptor& descriptor = ovCore.engine_descriptor;
+    const ovProgramDescriptor& descriptor = ovEngine.engine_descriptor;
     EXPECT_STREQ(descriptor.id, "space-race");
     EXPECT_STREQ(descriptor.title, "Space Race (PC)");
     EXPECT_STREQ(descriptor.developer_name, "Acme Inc");
@@ -95,12 +97,12 @@ TEST_F(Configuration, FillsIdentityAndDefaults) {
     EXPECT_STREQ(ovConfig.sfx_package, "data-sfx-OGG_44100");
     EXPECT_STREQ(ovConfig.music_package, "data-music-OGG_44100");
     EXPECT_TRUE(fakes.LogContains("Supported resolutions: '*'."));
-    EXPECT_EQ(ovCore.console_toggle_key, 49831);
+    EXPECT_EQ(ovLog.console_toggle_key, 49831);
 
     // Texts are cut to the descriptor's field sizes.
     Read(ProgXml("program_id=\"" + std::string(40, 'i') + "\" version=\"" + std::string(20, 'v') + "\""));
-    EXPECT_EQ(strlen(ovCore.engine_descriptor.id), 31u);
-    EXPECT_EQ(strlen(ovCore.engine_descriptor.version), 15u);
+    EXPECT_EQ(strlen(ovEngine.engine_descriptor.id), 31u);
+    EXPECT_EQ(strlen(ovEngine.engine_descriptor.version), 15u);
 }
 
 TEST_F(Configuration, FrameLimits) {
@@ -115,9 +117,9 @@ TEST_F(Configuration, FrameLimits) {
     };
     for (const Case& c : cases) {
         fakes.log_lines.clear();
-        memset(&ovCore.engine_descriptor, 0, sizeof ovCore.engine_descriptor);
+        memset(&ovEngine.engine_descriptor, 0, sizeof ovEngine.engine_descriptor);
         Read(ProgXml(std::string("fps_limit=\"") + c.value + "\""));
-        EXPECT_EQ(ovCore.engine_descriptor.parameters.minimum_frame_time, c.milliseconds) << c.value;
+        EXPECT_EQ(ovEngine.engine_descriptor.parameters.minimum_frame_time, c.milliseconds) << c.value;
         const std::string said = "fps_limit '" + std::string(c.value) + "' ";
         EXPECT_EQ(fakes.LogContains(said), c.warning != nullptr) << c.value;
         if (c.warning) {
@@ -143,14 +145,14 @@ TEST_F(Configuration, DeveloperSwitches) {
         {"logging_verbose_level=\"loud\"", false, false, false, 0},
     };
     for (const Case& c : cases) {
-        ovCore.developer_mode = ovCore.logging = ovCore.console = false;
-        ovCore.log_verbose_level = 0;
+        ovEngine.developer_mode = ovLog.logging = ovLog.console = false;
+        ovLog.verbose_level = 0;
         Read(ProgXml("features=\"AUTOSCALE\"", {Node("WINDOWS", "")}, &c.developer));
-        EXPECT_EQ(ovCore.developer_mode, c.developer_mode) << c.developer;
-        EXPECT_EQ(ovCore.logging, c.logging) << c.developer;
-        EXPECT_EQ(ovCore.console, c.console) << c.developer;
-        EXPECT_EQ(ovCore.log_verbose_level, c.level) << c.developer;
-        EXPECT_STREQ(ovCore.application_features, c.developer_mode ? "AUTOSCALE,DEVELOPER_MODE" : "AUTOSCALE");
+        EXPECT_EQ(ovEngine.developer_mode, c.developer_mode) << c.developer;
+        EXPECT_EQ(ovLog.logging, c.logging) << c.developer;
+        EXPECT_EQ(ovLog.console, c.console) << c.developer;
+        EXPECT_EQ(ovLog.verbose_level, c.level) << c.developer;
+        EXPECT_STREQ(ovConfig.application_features, c.developer_mode ? "AUTOSCALE,DEVELOPER_MODE" : "AUTOSCALE");
         EXPECT_STREQ(ovConfig.sound_library, c.developer_mode ? "STATIC" : "si_tarn.dll");
     }
 }
@@ -165,13 +167,13 @@ TEST_F(Configuration, DeveloperXmlOverridesProgXml) {
                                 "</array></root>";
     Read(ProgXml("", {Node("WINDOWS", "resolutions=\"1920x1080\" sound_implementation=\"si_mix\"")}, &in_prog),
          developer_xml);
-    EXPECT_TRUE(ovCore.developer_mode);
-    EXPECT_FALSE(ovCore.console);
-    EXPECT_STREQ(ovCore.application_features, "DEVELOPER_MODE,SHOW_FPS");
-    EXPECT_EQ(ovCore.engine_descriptor.parameters.width, 1024);
-    EXPECT_EQ(ovCore.engine_descriptor.parameters.height, 600);
-    EXPECT_EQ(ovCore.engine_descriptor.parameters.windowed, 1);
-    EXPECT_EQ(ovCore.forced_width, 1024);
+    EXPECT_TRUE(ovEngine.developer_mode);
+    EXPECT_FALSE(ovLog.console);
+    EXPECT_STREQ(ovConfig.application_features, "DEVELOPER_MODE,SHOW_FPS");
+    EXPECT_EQ(ovEngine.engine_descriptor.parameters.width, 1024);
+    EXPECT_EQ(ovEngine.engine_descriptor.parameters.height, 600);
+    EXPECT_EQ(ovEngine.engine_descriptor.parameters.windowed, 1);
+    EXPECT_EQ(ovConfig.forced_width, 1024);
     EXPECT_TRUE(ovConfig.resolution_forced);
     EXPECT_STREQ(ovConfig.supported_resolutions, "*");  // the variant's list is ignored
     EXPECT_STREQ(ovConfig.pak_folder, "paks/");
@@ -189,12 +191,12 @@ TEST_F(Configuration, ImpossibleForcedResolutionsAreIgnoredWithAWarning) {
     for (const Case& c : cases) {
         fakes.log_lines.clear();
         OVI_ResetConfiguration();
-        ovCore.forced_width = ovCore.forced_height = 0;
-        memset(&ovCore.engine_descriptor, 0, sizeof ovCore.engine_descriptor);
+        ovConfig.forced_width = ovConfig.forced_height = 0;
+        memset(&ovEngine.engine_descriptor, 0, sizeof ovEngine.engine_descriptor);
         Read(ProgXml(""), "<?xml version=\"1.0\"?>\n<root><array id=\"PARAMETERS\">" +
                               Node("DEVELOPER", std::string("force_resolution=\"") + c.value + "\"") + "</array></root>");
         EXPECT_EQ(ovConfig.resolution_forced, c.forced) << c.value;
-        EXPECT_EQ(ovCore.forced_width != 0, c.forced) << c.value;
+        EXPECT_EQ(ovConfig.forced_width != 0, c.forced) << c.value;
         EXPECT_EQ(fakes.LogContains("developer.xml: force_resolution '" + std::string(c.value) +
                                     "' ignored: each side needs to be 1 to 16384 pixels."),
                   !c.forced)
@@ -221,7 +223,7 @@ TEST_F(Configuration, VariantChoiceAndMissingVariant) {
     for (const Case& c : cases) {
         g_exit_codes.clear();
         fakes.popups.clear();
-        memset(&ovCore.engine_descriptor, 0, sizeof ovCore.engine_descriptor);
+        memset(&ovEngine.engine_descriptor, 0, sizeof ovEngine.engine_descriptor);
         Read(ProgXml("", c.variants, &c.developer));
         if (c.chosen) {
             EXPECT_TRUE(g_exit_codes.empty());
@@ -233,7 +235,7 @@ TEST_F(Configuration, VariantChoiceAndMissingVariant) {
             EXPECT_EQ(fakes.popup_levels.back(), OV_LOG_ERROR);
         }
         if (!c.developer.empty() && c.chosen) {
-            EXPECT_EQ(ovCore.engine_descriptor.parameters.windowed, 1);
+            EXPECT_EQ(ovEngine.engine_descriptor.parameters.windowed, 1);
         }
     }
 }
@@ -241,13 +243,13 @@ TEST_F(Configuration, VariantChoiceAndMissingVariant) {
 TEST_F(Configuration, VariantNamingARendererChoosesIt) {
     Read(ProgXml("", {Node("WINDOWS", "renderer_implementation=\"ri_d3d9\"")}));
     EXPECT_STREQ(ovConfig.renderer_library, "ri_d3d9.dll");
-    EXPECT_NE(ovCore.renderer, nullptr);
+    EXPECT_NE(ovRender.implementation, nullptr);
 }
 
 TEST_F(Configuration, VariantKeys) {
     // A renderer is there already (choosing one rebuilds the API table and with it this test's fakes).
     static int renderer_stand_in;
-    ovCore.renderer = reinterpret_cast<RendererImplementation*>(&renderer_stand_in);
+    ovRender.implementation = reinterpret_cast<RendererImplementation*>(&renderer_stand_in);
     std::string developer = "developer_mode=\"1\"";
     Read(ProgXml("locale=\"en\" features=\"A\"",
                  {Node("WINDOWS", "renderer_implementation=\"ri_d3d9\" input_implementation=\"ii_x\" locale=\"fi\" "
@@ -260,8 +262,8 @@ TEST_F(Configuration, VariantKeys) {
     EXPECT_TRUE(fakes.LogContains("In prog.xml parameter input_implementation is not in use: use input_implementations "
                                   "instead (note the s)."));
     EXPECT_STREQ(ovConfig.locale, "fi");
-    EXPECT_STREQ(ovCore.engine_descriptor.parameters.locale, "fi");
-    EXPECT_STREQ(ovCore.variant_features, "VARIANT_ONLY,HD");
+    EXPECT_STREQ(ovEngine.engine_descriptor.parameters.locale, "fi");
+    EXPECT_STREQ(ovConfig.variant_features, "VARIANT_ONLY,HD");
     EXPECT_STREQ(ovConfig.addon_packages, "extra");
     EXPECT_STREQ(ovConfig.gfx_packages, "gfx-720,gfx-1080");
     EXPECT_STREQ(ovConfig.music_package, "data-music-OGG_44100");
@@ -317,12 +319,12 @@ TEST_F(Configuration, PackageConditions) {
         {1, 1, "@feature=HD:hd,@feature=SD:sd,@open:always,@bogus:never,@open:x,x,plain", {"+!res://hd", "+!res://always", "+!res://plain"}, nullptr},
         {1, 1, "pack.pak,@open:other.pak", {"+!res://pack", "+!res://other"}, "Adding search path with .pak extension! Remove it from 'pack.pak'"},
     };
-    ovCore.variant_features = strdup("HD");
+    ovConfig.variant_features = strdup("HD");
     for (const Case& c : cases) {
         fakes.search_path_calls.clear();
         fakes.log_lines.clear();
-        ovCore.engine_descriptor.parameters.width = c.width;
-        ovCore.engine_descriptor.parameters.height = c.height;
+        ovEngine.engine_descriptor.parameters.width = c.width;
+        ovEngine.engine_descriptor.parameters.height = c.height;
         OVI_AddPackageList(c.list, true);
         EXPECT_EQ(fakes.search_path_calls, c.calls) << c.list;
         if (c.warning) {
@@ -359,8 +361,8 @@ TEST_F(Configuration, GraphicsPackageChoice) {
     for (const Case& c : cases) {
         fakes.search_path_calls.clear();
         ovConfig.gfx_packages = strdup(c.list);
-        ovCore.engine_descriptor.parameters.reference_height = c.reference_height;
-        ovCore.engine_descriptor.parameters.height = c.height;
+        ovEngine.engine_descriptor.parameters.reference_height = c.reference_height;
+        ovEngine.engine_descriptor.parameters.height = c.height;
         OVI_ChooseGraphicsPackage();
         free(ovConfig.gfx_packages);
         ovConfig.gfx_packages = nullptr;
@@ -380,7 +382,7 @@ TEST_F(Configuration, MountingOrder) {
     Read(ProgXml("packages=\"base,@open:more\"",
                  {Node("WINDOWS", "addon_packages=\"addon\" gfx_packages=\"gfx-1080\" reference_resolution=\"1280x720\"")},
                  &developer));
-    ovCore.engine_descriptor.parameters.height = 1080;
+    ovEngine.engine_descriptor.parameters.height = 1080;
     fakes.search_path_calls.clear();
     OVI_FirstPackagePass();
     EXPECT_EQ(fakes.search_path_calls,
@@ -492,11 +494,11 @@ TEST_F(Configuration, DamagedProgXmlIsReportedLikeAMissingOne) {
     };
     for (const Case& c : cases) {
         g_dialogs.clear();
-        memset(&ovCore.engine_descriptor, 0, sizeof ovCore.engine_descriptor);
+        memset(&ovEngine.engine_descriptor, 0, sizeof ovEngine.engine_descriptor);
         Read(c.prog);
         if (!c.dialog) {
             EXPECT_TRUE(g_dialogs.empty()) << c.prog;
-            EXPECT_STREQ(ovCore.engine_descriptor.id, "bom");
+            EXPECT_STREQ(ovEngine.engine_descriptor.id, "bom");
             continue;
         }
         ASSERT_EQ(g_dialogs.size(), 1u) << c.prog;

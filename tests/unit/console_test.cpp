@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/api_slots.h"
+#include "base/api_slots.h"
 #include "input/outside_hooks.h"
 #include "input_fixture.h"
-#include "log/console.h"
+#include "base/engine.h"
+#include "console/console.h"
 #include "log/log.h"
 #include "platform/platform.h"
 #include "system/system.h"
@@ -66,11 +67,11 @@ protected:
     void SetUp() override {
         InputTest::SetUp();
         descriptor_.event = Program;
-        saved_toggle_ = ovCore.console_toggle_key;
-        ovCore.console_toggle_key = kToggle;
-        ovCore.console = true;
-        ovCore.logging = false;
-        ovCore.log_verbose_level = OV_LOG_INFO;
+        saved_toggle_ = ovLog.console_toggle_key;
+        ovLog.console_toggle_key = kToggle;
+        ovLog.console = true;
+        ovLog.logging = false;
+        ovLog.verbose_level = OV_LOG_INFO;
         OVI_StartLog();
         g_commands.clear();
         g_drawn.clear();
@@ -79,8 +80,8 @@ protected:
         ovMutex* mutex = OVI_LogMutex();
         OVI_CloseLog();
         if (mutex && !OVI_LogMutex()) ov->DestroyMutex(mutex);
-        ovCore.console = false;
-        ovCore.console_toggle_key = saved_toggle_;
+        ovLog.console = false;
+        ovLog.console_toggle_key = saved_toggle_;
         InputTest::TearDown();
     }
 
@@ -141,7 +142,7 @@ TEST_F(Console, StaysClosedWhileTheLogIsOff) {
     ovMutex* mutex = OVI_LogMutex();
     OVI_CloseLog();
     ov->DestroyMutex(mutex);
-    ovCore.console = false;
+    ovLog.console = false;
     OVI_StartLog();
     EXPECT_FALSE(Send(Event(OV_EVENT_CHAR, kToggle)));
     EXPECT_FALSE(OVI_IsConsoleOpen());
@@ -480,11 +481,11 @@ class ConsoleDrawing : public Console {
 protected:
     void SetUp() override {
         Console::SetUp();
-        ovCore.api.DrawText = RecordText;
-        ovCore.api.GetTextSize = MeasureText;
-        ovCore.api.GetTextWidth = TextWidth;
-        ovCore.api.GetFont = NoFont;
-        ovCore.api.DrawRectangle = NoRectangle;
+        ovEngine.api.DrawText = RecordText;
+        ovEngine.api.GetTextSize = MeasureText;
+        ovEngine.api.GetTextWidth = TextWidth;
+        ovEngine.api.GetFont = NoFont;
+        ovEngine.api.DrawRectangle = NoRectangle;
     }
     // Opens the console fully and draws one frame; returns the history texts drawn, top first.
     std::vector<DrawnText> Frame() {

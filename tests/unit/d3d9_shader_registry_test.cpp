@@ -3,10 +3,11 @@
 // constant and the program's constants reach the device, and reload and renderer stop release the
 // compiled objects.
 #ifdef _WIN32
-#include "core/api_slots.h"
+#include "base/api_slots.h"
 #include "d3d9_test_support.h"
 #include "data/data_manager.h"
 #include "data_fakes.h"
+#include "base/engine.h"
 #include "render/batcher.h"
 #include "shader/registry/shader_registry.h"
 

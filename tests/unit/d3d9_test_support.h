@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "render/d3d9/d3d9_renderer.h"
+#include "render/renderer.h"
 #include "resources/bitmap_registry.h"
 
 namespace d3d9_test {
@@ -71,8 +72,8 @@ protected:
 
     void SetUp() override {
         saved_api_ = *ov;
-        saved_renderer_ = ovCore.renderer;
-        saved_ready_ = ovCore.renderer_ready;
+        saved_renderer_ = ovRender.implementation;
+        saved_ready_ = ovRender.ready;
         ov->Log = FakeLog;
         ov->LogLevel = FakeLogLevel;
         ov->ShowPopup = FakePopup;
@@ -97,8 +98,8 @@ protected:
         parameters_.windowed = 1;
         parameters_.developer_mode = 1;
         ASSERT_TRUE(renderer_.Initialize(ov, &context_, &parameters_));
-        ovCore.renderer = &renderer_;
-        ovCore.renderer_ready = true;
+        ovRender.implementation = &renderer_;
+        ovRender.ready = true;
         renderer_.BeginFrame(0);
         renderer_.SetViewport(0, 0, kSize, kSize, 0.0f, 1.0f);
     }
@@ -119,8 +120,8 @@ protected:
         renderer_.Shutdown();
         if (window_) DestroyWindow(window_);
         *ov = saved_api_;
-        ovCore.renderer = saved_renderer_;
-        ovCore.renderer_ready = saved_ready_;
+        ovRender.implementation = saved_renderer_;
+        ovRender.ready = saved_ready_;
     }
 
     bool Logged(const std::string& text) const {

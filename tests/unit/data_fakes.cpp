@@ -8,6 +8,8 @@
 #include <random>
 #include <sstream>
 
+#include "base/engine.h"
+
 namespace fs = std::filesystem;
 
 DataFakes* DataFakes::current = nullptr;

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
+#include "base/engine.h"
+
 
 class DataFakes {
 public:

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "audio/sound_internal.h"
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
 #include "diagnostics/diagnostics.h"
 #include "font/font.h"
 #include "input/controls.h"
 #include "log_capture.h"
+#include "base/engine.h"
 #include "resources/bitmap_pool.h"
 #include "resources/bitmap_registry.h"
 

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/api_slots.h"
-#include "core/automation.h"
+#include "base/api_slots.h"
+#include "base/automation.h"
 #include "core/boot.h"
 #include "display_test_support.h"
+#include "base/engine.h"
 #include "platform/platform.h"
+#include "render/renderer.h"
+#include "render/view.h"
 
 using display_test::DisplayTest;
 using display_test::Features;
@@ -59,18 +62,18 @@ class ResolutionChoice : public DisplayTest, public ::testing::WithParamInterfac
 TEST_P(ResolutionChoice, PicksTheExpectedMode) {
     const ChoiceCase& c = GetParam();
     SetResolutions(c.list);
-    ovCore.screen = {c.native_width, c.native_height, 0, c.desktop_width, c.desktop_height};
+    ovView.screen = {c.native_width, c.native_height, 0, c.desktop_width, c.desktop_height};
     ovConfig.forced_variant = const_cast<char*>(c.forced_variant);
     if (c.forced_width) ForceResolution(c.forced_width, c.forced_height);
     renderer.supports_all = c.renderer_supports_all;
-    ovCore.requested.width = 640;
-    ovCore.requested.height = 480;
+    ovEngine.requested.width = 640;
+    ovEngine.requested.height = 480;
 
     EXPECT_EQ(OVI_SelectOptimalResolution(c.windowed, false), c.chosen) << AllLines();
-    EXPECT_EQ(ovCore.requested.width, c.width);
-    EXPECT_EQ(ovCore.requested.height, c.height);
+    EXPECT_EQ(ovEngine.requested.width, c.width);
+    EXPECT_EQ(ovEngine.requested.height, c.height);
     if (c.chosen) {
-        EXPECT_EQ(ovCore.requested.windowed, c.windowed ? 1 : 0);
+        EXPECT_EQ(ovEngine.requested.windowed, c.windowed ? 1 : 0);
     }
     if (c.logged) {
         EXPECT_TRUE(Logged(c.logged)) << AllLines();
@@ -114,8 +117,8 @@ TEST_F(DisplayTest, SupportedTestFollowsDesktopFeaturesForcingAndTheRenderer) {
     for (const Case& c : cases) {
         Features().clear();
         if (c.free_resolution) Features().insert("FREE_RESOLUTION");
-        ovCore.screen.desktop_width = c.desktop_known ? 1920 : 0;
-        ovCore.screen.desktop_height = c.desktop_known ? 1080 : 0;
+        ovView.screen.desktop_width = c.desktop_known ? 1920 : 0;
+        ovView.screen.desktop_height = c.desktop_known ? 1080 : 0;
         static char variant[] = "WINDOWS";
         ovConfig.forced_variant = c.forced_variant ? variant : nullptr;
         renderer.supports_all = c.renderer_says;
@@ -143,8 +146,8 @@ TEST_F(DisplayTest, ParameterCheckLetsTheProgramAskAndWritesTheChoiceBack) {
     descriptor_.parameters.height = 700;
     descriptor_.parameters.windowed = 1;
     OVI_CheckParametersWithProgram();
-    EXPECT_EQ(ovCore.current.width, 1000);
-    EXPECT_EQ(ovCore.requested.height, 700);
+    EXPECT_EQ(ovEngine.current.width, 1000);
+    EXPECT_EQ(ovEngine.requested.height, 700);
     ASSERT_FALSE(received.empty());
     EXPECT_EQ(received[0].word[0], OV_EVENT_PARAMETER_CHECK);
 
@@ -156,7 +159,7 @@ TEST_F(DisplayTest, ParameterCheckLetsTheProgramAskAndWritesTheChoiceBack) {
     EXPECT_TRUE(Logged("Resolution is not supported, falling back to autoselected resolution for this run."));
     EXPECT_EQ(descriptor_.parameters.width, 1280);
     EXPECT_EQ(descriptor_.parameters.height, 720);
-    EXPECT_EQ(ovCore.current.width, 1280);
+    EXPECT_EQ(ovEngine.current.width, 1280);
 }
 
 TEST_F(DisplayTest, OrientationAndOverride) {
@@ -172,22 +175,22 @@ TEST_F(DisplayTest, OrientationAndOverride) {
     EXPECT_TRUE(Logged("Parameters after override: width=1024 height=768 override=0."));
     EXPECT_EQ(ovDisplay.orientation, OV_ORIENTATION_PORTRAIT);
     EXPECT_EQ(ovDisplay.allowed_orientation_mask, 3);
-    EXPECT_EQ(ovCore.screen.native_width, 1024);
-    EXPECT_EQ(ovCore.screen.native_orientation, OV_ORIENTATION_LANDSCAPE_LEFT);
+    EXPECT_EQ(ovView.screen.native_width, 1024);
+    EXPECT_EQ(ovView.screen.native_orientation, OV_ORIENTATION_LANDSCAPE_LEFT);
     EXPECT_TRUE(Logged("Program orientation: PORTRAIT."));
     EXPECT_TRUE(Logged("Native device screen buffer orientation: LANDSCAPE."));
 
     // A forced resolution keeps the native size it set.
     ForceResolution(720, 1280);
-    ovCore.screen.native_width = ovCore.screen.native_height = 0;
+    ovView.screen.native_width = ovView.screen.native_height = 0;
     descriptor_.parameters.reference_width = 0;
     descriptor_.parameters.reference_height = 0;
     descriptor_.parameters.width = 720;
     descriptor_.parameters.height = 1280;
     OVI_ApplyOrientationAndParameterOverride();
     EXPECT_EQ(ovDisplay.orientation, OV_ORIENTATION_LANDSCAPE_RIGHT);
-    EXPECT_EQ(ovCore.screen.native_width, 720);
-    EXPECT_EQ(ovCore.screen.native_orientation, OV_ORIENTATION_PORTRAIT);
+    EXPECT_EQ(ovView.screen.native_width, 720);
+    EXPECT_EQ(ovView.screen.native_orientation, OV_ORIENTATION_PORTRAIT);
 }
 
 TEST_F(DisplayTest, ReinitializeAcceptsAndRefusesRequests) {
@@ -204,7 +207,7 @@ TEST_F(DisplayTest, ReinitializeAcceptsAndRefusesRequests) {
     EXPECT_EQ(ovDisplay.failed_reinitializations, 0);
     EXPECT_TRUE(Logged("[SYSTEM] Attempting to reinitialize with parameters: 1024x768 windowed=1"));
     EXPECT_TRUE(Logged("Resolution 1600x900 is supported by device."));
-    EXPECT_EQ(ovCore.requested.width, 1600);  // without FREE_RESOLUTION the list chooses (closest aspect)
+    EXPECT_EQ(ovEngine.requested.width, 1600);  // without FREE_RESOLUTION the list chooses (closest aspect)
 
     // Refused: the only entry is too large for a window; the old request comes back.
     ovDisplay.reinitialize_pending = false;
@@ -217,9 +220,9 @@ TEST_F(DisplayTest, ReinitializeAcceptsAndRefusesRequests) {
     EXPECT_TRUE(Logged("[WARNING] Requested resolution 3000x2000 (windowed=1) not available.")) << AllLines();
     EXPECT_FALSE(OVI_ReinitializePending());
     EXPECT_EQ(ovDisplay.failed_reinitializations, 1);
-    EXPECT_EQ(ovCore.requested.width, ovCore.current.width);
-    EXPECT_EQ(ovCore.requested.height, ovCore.current.height);
-    EXPECT_EQ(ovCore.requested.windowed, ovCore.current.windowed);
+    EXPECT_EQ(ovEngine.requested.width, ovEngine.current.width);
+    EXPECT_EQ(ovEngine.requested.height, ovEngine.current.height);
+    EXPECT_EQ(ovEngine.requested.windowed, ovEngine.current.windowed);
     EXPECT_FALSE(OV_ReinitializeWithParameters(asked));
     EXPECT_EQ(ovDisplay.failed_reinitializations, 2);
 
@@ -227,10 +230,10 @@ TEST_F(DisplayTest, ReinitializeAcceptsAndRefusesRequests) {
     EXPECT_EQ(OV_Command("Hacks", "AllowAllResolutions"), nullptr);
     EXPECT_TRUE(OV_ReinitializeWithParameters(asked));
     EXPECT_TRUE(Logged("[SYSTEM] Allowing all resolutions."));
-    EXPECT_EQ(ovCore.requested.width, 3000);
+    EXPECT_EQ(ovEngine.requested.width, 3000);
 
     // No renderer: refused without counting.
-    ovCore.renderer = nullptr;
+    ovRender.implementation = nullptr;
     EXPECT_FALSE(OV_ReinitializeWithParameters(asked));
     EXPECT_EQ(ovDisplay.failed_reinitializations, 2);
 }
@@ -246,19 +249,19 @@ TEST_F(DisplayTest, ForcedResolutionPinsReinitialization) {
     EXPECT_TRUE(Logged("[WARNING] ReinitializeWithParameters - Forcing resolution to 1024x600 based on developer.xml."));
     EXPECT_TRUE(Logged("[WARNING] ReinitializeWithParameters - Forcing screen mode to windowed because force_resolution "
                        "is set in developer.xml."));
-    EXPECT_EQ(ovCore.requested.width, 1024);
-    EXPECT_EQ(ovCore.requested.height, 600);
-    EXPECT_EQ(ovCore.requested.windowed, 1);
+    EXPECT_EQ(ovEngine.requested.width, 1024);
+    EXPECT_EQ(ovEngine.requested.height, 600);
+    EXPECT_EQ(ovEngine.requested.windowed, 1);
 }
 
 TEST_F(DisplayTest, ApplyUsesTheQuickChangeAndTellsTheProgram) {
-    ovCore.current.width = 800;
-    ovCore.current.height = 600;
-    ovCore.current.windowed = 1;
-    ovCore.requested = ovCore.current;
-    ovCore.requested.width = 600;  // full screen this small runs as a window
-    ovCore.requested.height = 400;
-    ovCore.requested.windowed = 0;
+    ovEngine.current.width = 800;
+    ovEngine.current.height = 600;
+    ovEngine.current.windowed = 1;
+    ovEngine.requested = ovEngine.current;
+    ovEngine.requested.width = 600;  // full screen this small runs as a window
+    ovEngine.requested.height = 400;
+    ovEngine.requested.windowed = 0;
     ov->SetKeyState(65, 1);
     ov->SetKeyState(512, 1);
     ovDisplay.reinitialize_pending = true;
@@ -269,11 +272,11 @@ TEST_F(DisplayTest, ApplyUsesTheQuickChangeAndTellsTheProgram) {
     ASSERT_EQ(renderer.changes.size(), 1u);
     EXPECT_EQ(renderer.changes[0], (std::vector<int32_t>{600, 400, 1}));
     EXPECT_TRUE(renderer.initialized.empty());
-    EXPECT_EQ(ovCore.current.width, 600);
+    EXPECT_EQ(ovEngine.current.width, 600);
     EXPECT_EQ(descriptor_.parameters.width, 600);
     EXPECT_EQ(descriptor_.parameters.height, 400);
-    EXPECT_EQ(ovCore.screen.native_width, 600);
-    EXPECT_EQ(ovCore.screen.native_height, 400);
+    EXPECT_EQ(ovView.screen.native_width, 600);
+    EXPECT_EQ(ovView.screen.native_height, 400);
     EXPECT_EQ(ov->GetKeyState(65), 0);
     EXPECT_EQ(ov->GetKeyState(512), 0);
 
@@ -295,14 +298,14 @@ TEST_F(DisplayTest, ApplyUsesTheQuickChangeAndTellsTheProgram) {
 
 TEST_F(DisplayTest, FailedQuickChangeRestartsRendererAndWindow) {
     renderer.quick_change_works = false;
-    ovCore.current.width = 800;
-    ovCore.current.height = 600;
-    ovCore.current.windowed = 1;
-    ovCore.requested = ovCore.current;
-    ovCore.requested.width = 1024;
-    ovCore.requested.height = 768;
-    ovCore.screen.native_width = 800;
-    ovCore.screen.native_height = 600;
+    ovEngine.current.width = 800;
+    ovEngine.current.height = 600;
+    ovEngine.current.windowed = 1;
+    ovEngine.requested = ovEngine.current;
+    ovEngine.requested.width = 1024;
+    ovEngine.requested.height = 768;
+    ovView.screen.native_width = 800;
+    ovView.screen.native_height = 600;
     ovDisplay.reinitialize_pending = true;
     ovBitmap* target = ov->CreateBitmap("lost-target", 8, 8, OV_BITMAP_RENDER_TARGET);
     ASSERT_NE(target, nullptr);
@@ -328,17 +331,17 @@ TEST_F(DisplayTest, FailedQuickChangeRestartsRendererAndWindow) {
     EXPECT_EQ(renderer.shutdowns, 1);
     ASSERT_EQ(renderer.initialized.size(), 1u);
     EXPECT_EQ(renderer.initialized[0], (std::vector<int32_t>{1024, 768, 1}));
-    EXPECT_TRUE(ovCore.renderer_ready);
-    EXPECT_NE(ovCore.window, nullptr);
-    EXPECT_EQ(ovCore.context.window, ovCore.window);
+    EXPECT_TRUE(ovRender.ready);
+    EXPECT_NE(ovEngine.window, nullptr);
+    EXPECT_EQ(ovEngine.context.window, ovEngine.window);
     // The screen follows the new mode on this path as well.
-    EXPECT_EQ(ovCore.screen.native_width, 1024);
-    EXPECT_EQ(ovCore.screen.native_height, 768);
+    EXPECT_EQ(ovView.screen.native_width, 1024);
+    EXPECT_EQ(ovView.screen.native_height, 768);
     EXPECT_EQ(descriptor_.parameters.width, 1024);
     ASSERT_EQ(received.size(), 3u);
     EXPECT_EQ(received[2].word[0], OV_EVENT_NEW_SIZE);
     EXPECT_EQ(received[2].word[1], static_cast<ovEventWord>(1024 | (768 << 16)));
-    EXPECT_FALSE(ovCore.quit_requested.load());
+    EXPECT_FALSE(ovEngine.quit_requested.load());
 
     OVI_RendererShutdown();
     OVI_DestroyAppWindow();
@@ -366,9 +369,9 @@ TEST_F(DisplayTest, ParameterCheckKeepsWhatTheProgramChanged) {
     renderer.supports_all = true;
 
     OVI_CheckParametersWithProgram();
-    EXPECT_EQ(ovCore.current.reference_width, 1024);
-    EXPECT_EQ(ovCore.current.reference_height, 768);
-    EXPECT_EQ(ovCore.current.windowed, 0);
+    EXPECT_EQ(ovEngine.current.reference_width, 1024);
+    EXPECT_EQ(ovEngine.current.reference_height, 768);
+    EXPECT_EQ(ovEngine.current.windowed, 0);
     // "*" on a screen of unknown size stands for the reference size.
     EXPECT_TRUE(Logged("Device screen size not set. Using typical fallback resolution 1024x768.")) << AllLines();
     EXPECT_EQ(descriptor_.parameters.width, 1024);
@@ -383,7 +386,7 @@ TEST_F(DisplayTest, ParameterCheckKeepsWhatTheProgramChanged) {
     OVI_SetAutomation(saved);
     EXPECT_TRUE(Logged("Automation: starting windowed.")) << AllLines();
     EXPECT_TRUE(Logged("[WARNING] No resolution found in OVI_SelectOptimalResolution!"));
-    EXPECT_EQ(ovCore.current.width, 800);
-    EXPECT_EQ(ovCore.current.height, 600);
-    EXPECT_EQ(ovCore.current.windowed, 1);
+    EXPECT_EQ(ovEngine.current.width, 800);
+    EXPECT_EQ(ovEngine.current.height, 600);
+    EXPECT_EQ(ovEngine.current.windowed, 1);
 }

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "core/api_slots.h"
+#include "base/api_slots.h"
 #include "display_test_support.h"
+#include "base/engine.h"
 #include "platform/window_messages.h"
+#include "render/view.h"
 
 using display_test::DisplayTest;
 using display_test::Features;
@@ -51,22 +53,22 @@ void Transform(const float* m, float x, float y, float* out_x, float* out_y) {
 TEST_P(Autoscale, ScalesTheReferenceSizeOntoTheScreen) {
     const AutoscaleCase& c = GetParam();
     if (c.retain_aspect) Features().insert("AUTOSCALE_RETAIN_ASPECT_RATIO");
-    ovCore.flags.autoscale = true;
+    ovEngine.flags.autoscale = true;
     descriptor_.parameters.reference_width = c.reference_width;
     descriptor_.parameters.reference_height = c.reference_height;
     descriptor_.parameters.width = c.screen_width;
     descriptor_.parameters.height = c.screen_height;
-    ovCore.current = descriptor_.parameters;
-    ovCore.screen.native_width = c.screen_width;
-    ovCore.screen.native_height = c.screen_height;
+    ovEngine.current = descriptor_.parameters;
+    ovView.screen.native_width = c.screen_width;
+    ovView.screen.native_height = c.screen_height;
 
     OVI_SetUpAutoscale();
-    EXPECT_EQ(ovCore.flags.autoscale, c.on) << AllLines();
-    EXPECT_FLOAT_EQ(ovCore.autoscale_scale_x, c.scale_x);
-    EXPECT_FLOAT_EQ(ovCore.autoscale_scale_y, c.scale_y);
-    EXPECT_FLOAT_EQ(ovCore.autoscale_offset_x, c.offset_x);
-    EXPECT_FLOAT_EQ(ovCore.autoscale_offset_y, c.offset_y);
-    EXPECT_FLOAT_EQ(ovCore.autoscale_inverse_x * ovCore.autoscale_scale_x, 1.0f);
+    EXPECT_EQ(ovEngine.flags.autoscale, c.on) << AllLines();
+    EXPECT_FLOAT_EQ(ovView.autoscale_scale_x, c.scale_x);
+    EXPECT_FLOAT_EQ(ovView.autoscale_scale_y, c.scale_y);
+    EXPECT_FLOAT_EQ(ovView.autoscale_offset_x, c.offset_x);
+    EXPECT_FLOAT_EQ(ovView.autoscale_offset_y, c.offset_y);
+    EXPECT_FLOAT_EQ(ovView.autoscale_inverse_x * ovView.autoscale_scale_x, 1.0f);
     if (c.logged) {
         EXPECT_TRUE(Logged(c.logged)) << AllLines();
     }
@@ -105,25 +107,25 @@ INSTANTIATE_TEST_SUITE_P(Display, Autoscale, ::testing::ValuesIn(kAutoscale),
                          });
 
 TEST_F(DisplayTest, AutoscaleComesBackAfterAModeEqualToTheReference) {
-    ovCore.flags.autoscale = true;
+    ovEngine.flags.autoscale = true;
     descriptor_.parameters.reference_width = 1024;
     descriptor_.parameters.reference_height = 768;
     descriptor_.parameters.width = 1024;
     descriptor_.parameters.height = 768;
-    ovCore.current = descriptor_.parameters;
+    ovEngine.current = descriptor_.parameters;
     OVI_SetUpAutoscale();
-    EXPECT_FALSE(ovCore.flags.autoscale);
+    EXPECT_FALSE(ovEngine.flags.autoscale);
     // A later change to a larger mode scales again.
-    descriptor_.parameters.width = ovCore.screen.native_width = 1920;
-    descriptor_.parameters.height = ovCore.screen.native_height = 1080;
+    descriptor_.parameters.width = ovView.screen.native_width = 1920;
+    descriptor_.parameters.height = ovView.screen.native_height = 1080;
     OVI_SetUpAutoscale();
-    EXPECT_TRUE(ovCore.flags.autoscale);
-    EXPECT_FLOAT_EQ(ovCore.autoscale_scale_x, 1.875f);
+    EXPECT_TRUE(ovEngine.flags.autoscale);
+    EXPECT_FLOAT_EQ(ovView.autoscale_scale_x, 1.875f);
 }
 
 TEST_F(DisplayTest, OverlayZoomOffsetsAndRefusedValues) {
-    ovCore.screen.native_width = 1920;
-    ovCore.screen.native_height = 1080;
+    ovView.screen.native_width = 1920;
+    ovView.screen.native_height = 1080;
     struct Case {
         float zoom;
         bool accepted;
@@ -141,26 +143,26 @@ TEST_F(DisplayTest, OverlayZoomOffsetsAndRefusedValues) {
     for (const Case& c : cases) {
         Lines().clear();
         EXPECT_EQ(OVI_SetOverlayZoom(c.zoom), c.accepted) << c.zoom;
-        EXPECT_FLOAT_EQ(ovCore.zoom_offset_x, c.offset_x) << c.zoom;
-        EXPECT_FLOAT_EQ(ovCore.zoom_offset_y, c.offset_y) << c.zoom;
+        EXPECT_FLOAT_EQ(ovView.zoom_offset_x, c.offset_x) << c.zoom;
+        EXPECT_FLOAT_EQ(ovView.zoom_offset_y, c.offset_y) << c.zoom;
         if (!c.accepted) {
-            EXPECT_FLOAT_EQ(ovCore.overlay_zoom, 0.25f);
+            EXPECT_FLOAT_EQ(ovView.overlay_zoom, 0.25f);
             EXPECT_TRUE(Logged("[WARNING] SetOverlayZoom")) << c.zoom;
         }
     }
 }
 
 TEST_F(DisplayTest, ZoomCommands) {
-    ovCore.screen.native_width = 800;
-    ovCore.screen.native_height = 600;
+    ovView.screen.native_width = 800;
+    ovView.screen.native_height = 600;
     EXPECT_EQ(OV_Command("SetOverlayZoom", "0.5"), nullptr);
-    EXPECT_FLOAT_EQ(ovCore.overlay_zoom, 0.5f);
+    EXPECT_FLOAT_EQ(ovView.overlay_zoom, 0.5f);
     EXPECT_STREQ(OV_Command("GetOverlayZoom", nullptr), "0.5");
     EXPECT_EQ(OV_Command("SetOverlayZoom", "-2"), nullptr);  // refused
-    EXPECT_FLOAT_EQ(ovCore.overlay_zoom, 0.5f);
+    EXPECT_FLOAT_EQ(ovView.overlay_zoom, 0.5f);
     EXPECT_EQ(OV_Command("SetOverlayZoom", nullptr), nullptr);  // a missing value means 1
-    EXPECT_FLOAT_EQ(ovCore.overlay_zoom, 1.0f);
-    EXPECT_FLOAT_EQ(ovCore.zoom_offset_x, 0.0f);
+    EXPECT_FLOAT_EQ(ovView.overlay_zoom, 1.0f);
+    EXPECT_FLOAT_EQ(ovView.zoom_offset_x, 0.0f);
 }
 
 TEST_F(DisplayTest, BaseTransformCentresTheProgramArea) {
@@ -178,11 +180,11 @@ TEST_F(DisplayTest, BaseTransformCentresTheProgramArea) {
         {1920, 1080, 1920, 1080, 0.5f, {0.5f, 0, 0, 480, 0, 0.5f, 0, 270, 0, 0, 1, 0, 0, 0, 0, 1}},
     };
     for (const Case& c : cases) {
-        ovCore.screen.native_width = c.native_width;
-        ovCore.screen.native_height = c.native_height;
+        ovView.screen.native_width = c.native_width;
+        ovView.screen.native_height = c.native_height;
         descriptor_.parameters.width = c.program_width;
         descriptor_.parameters.height = c.program_height;
-        ovCore.overlay_zoom = c.zoom;
+        ovView.overlay_zoom = c.zoom;
         OVI_UpdateZoomOffsets();
         float m[16];
         OVI_BaseTransform(m);
@@ -230,8 +232,8 @@ protected:
 }  // namespace
 
 TEST_F(Borders, FillTheScreenOutsideTheProgramArea) {
-    ovCore.screen.native_width = 1920;
-    ovCore.screen.native_height = 1080;
+    ovView.screen.native_width = 1920;
+    ovView.screen.native_height = 1080;
     descriptor_.parameters.width = 1920;
     descriptor_.parameters.height = 1080;
 
@@ -257,10 +259,10 @@ TEST_F(Borders, FillTheScreenOutsideTheProgramArea) {
     OVI_SetOverlayZoom(1.0f);
     g_rectangles.clear();
     Features().insert("AUTOSCALE_RETAIN_ASPECT_RATIO");
-    ovCore.flags.autoscale = true;
+    ovEngine.flags.autoscale = true;
     descriptor_.parameters.reference_width = 1024;
     descriptor_.parameters.reference_height = 768;
-    ovCore.current = descriptor_.parameters;
+    ovEngine.current = descriptor_.parameters;
     OVI_SetUpAutoscale();
     OVI_DrawBorders();
     const Drawn bars[] = {{-1024, -1, 1024, 770, 0}, {1024, -1, 1024, 770, 0}};

@@ -1,6 +1,6 @@
 // Shared set-up of the display tests: a recording program (events), a renderer whose answers the
 // test chooses, a 1920x1080 desktop, captured log lines, a feature list, and everything the display
-// code touches in ovCore and the configuration saved and restored around each test.
+// code touches in the engine, view, render and sound records and the configuration saved and restored around each test.
 #pragma once
 
 #include <set>
@@ -12,7 +12,11 @@
 #include "display/display.h"
 #include "input_fixture.h"
 #include "log_capture.h"
+#include "audio/sound_implementation.h"
+#include "base/engine.h"
 #include "render/recording_renderer.h"
+#include "render/renderer.h"
+#include "render/view.h"
 
 namespace display_test {
 
@@ -55,7 +59,7 @@ class DisplayTest : public InputTest {
 protected:
     void SetUp() override {
         InputTest::SetUp();
-        saved_core_ = ovCore;  // plain fields only are restored below
+        saved_core_ = SavedCore::Take();  // plain fields only are restored below
         saved_config_ = ovConfig;
         saved_display_ = ovDisplay;
         OVI_ResetDisplayState();
@@ -70,38 +74,38 @@ protected:
         ovConfig.forced_variant = nullptr;
         ovConfig.resolution_forced = false;
         ovConfig.override_width = ovConfig.override_height = 0;
-        ovCore.forced_width = ovCore.forced_height = 0;
-        ovCore.screen = {0, 0, 0, 1920, 1080};
-        ovCore.renderer = &renderer;
-        ovCore.renderer_ready = true;
-        ovCore.sound = nullptr;
-        ovCore.flags.autoscale = false;
-        ovCore.overlay_zoom = 1.0f;
-        ovCore.zoom_offset_x = ovCore.zoom_offset_y = 0.0f;
-        ovCore.current = descriptor_.parameters;
-        ovCore.requested = descriptor_.parameters;
+        ovConfig.forced_width = ovConfig.forced_height = 0;
+        ovView.screen = {0, 0, 0, 1920, 1080};
+        ovRender.implementation = &renderer;
+        ovRender.ready = true;
+        ovAudio.implementation = nullptr;
+        ovEngine.flags.autoscale = false;
+        ovView.overlay_zoom = 1.0f;
+        ovView.zoom_offset_x = ovView.zoom_offset_y = 0.0f;
+        ovEngine.current = descriptor_.parameters;
+        ovEngine.requested = descriptor_.parameters;
     }
     void TearDown() override {
-        ovCore.screen = saved_core_.screen;
-        ovCore.current = saved_core_.current;
-        ovCore.requested = saved_core_.requested;
-        ovCore.renderer = saved_core_.renderer;
-        ovCore.renderer_ready = saved_core_.renderer_ready;
-        ovCore.sound = saved_core_.sound;
-        ovCore.flags = saved_core_.flags;
-        ovCore.forced_width = saved_core_.forced_width;
-        ovCore.forced_height = saved_core_.forced_height;
-        ovCore.overlay_zoom = saved_core_.overlay_zoom;
-        ovCore.zoom_offset_x = saved_core_.zoom_offset_x;
-        ovCore.zoom_offset_y = saved_core_.zoom_offset_y;
-        ovCore.autoscale_offset_x = saved_core_.autoscale_offset_x;
-        ovCore.autoscale_offset_y = saved_core_.autoscale_offset_y;
-        ovCore.autoscale_scale_x = saved_core_.autoscale_scale_x;
-        ovCore.autoscale_scale_y = saved_core_.autoscale_scale_y;
-        ovCore.autoscale_inverse_x = saved_core_.autoscale_inverse_x;
-        ovCore.autoscale_inverse_y = saved_core_.autoscale_inverse_y;
-        ovCore.window = saved_core_.window;
-        ovCore.context = saved_core_.context;
+        ovView.screen = saved_core_.screen;
+        ovEngine.current = saved_core_.current;
+        ovEngine.requested = saved_core_.requested;
+        ovRender.implementation = saved_core_.renderer;
+        ovRender.ready = saved_core_.renderer_ready;
+        ovAudio.implementation = saved_core_.sound;
+        ovEngine.flags = saved_core_.flags;
+        ovConfig.forced_width = saved_core_.forced_width;
+        ovConfig.forced_height = saved_core_.forced_height;
+        ovView.overlay_zoom = saved_core_.overlay_zoom;
+        ovView.zoom_offset_x = saved_core_.zoom_offset_x;
+        ovView.zoom_offset_y = saved_core_.zoom_offset_y;
+        ovView.autoscale_offset_x = saved_core_.autoscale_offset_x;
+        ovView.autoscale_offset_y = saved_core_.autoscale_offset_y;
+        ovView.autoscale_scale_x = saved_core_.autoscale_scale_x;
+        ovView.autoscale_scale_y = saved_core_.autoscale_scale_y;
+        ovView.autoscale_inverse_x = saved_core_.autoscale_inverse_x;
+        ovView.autoscale_inverse_y = saved_core_.autoscale_inverse_y;
+        ovEngine.window = saved_core_.window;
+        ovEngine.context = saved_core_.context;
         ovConfig.supported_resolutions = saved_config_.supported_resolutions;
         ovConfig.forced_variant = saved_config_.forced_variant;
         ovConfig.resolution_forced = saved_config_.resolution_forced;
@@ -115,8 +119,8 @@ protected:
     void SetResolutions(const char* list) { ovConfig.supported_resolutions = const_cast<char*>(list); }
     void ForceResolution(int32_t width, int32_t height) {
         ovConfig.resolution_forced = true;
-        ovCore.forced_width = ovConfig.override_width = width;
-        ovCore.forced_height = ovConfig.override_height = height;
+        ovConfig.forced_width = ovConfig.override_width = width;
+        ovConfig.forced_height = ovConfig.override_height = height;
     }
 
     static bool Logged(const std::string& text) {
@@ -134,7 +138,7 @@ protected:
     DisplayRenderer renderer;
 
 private:
-    // Copied field by field only (the record holds an atomic).
+    // Copied field by field only (the engine record holds an atomic).
     struct SavedCore {
         ovScreenInfo screen;
         ovParameters current, requested;
@@ -148,28 +152,29 @@ private:
         float autoscale_inverse_x, autoscale_inverse_y;
         void* window;
         ovEngineContext context;
-        SavedCore& operator=(const ovCoreState& core) {
-            screen = core.screen;
-            current = core.current;
-            requested = core.requested;
-            renderer = core.renderer;
-            renderer_ready = core.renderer_ready;
-            sound = core.sound;
-            flags = core.flags;
-            forced_width = core.forced_width;
-            forced_height = core.forced_height;
-            overlay_zoom = core.overlay_zoom;
-            zoom_offset_x = core.zoom_offset_x;
-            zoom_offset_y = core.zoom_offset_y;
-            autoscale_offset_x = core.autoscale_offset_x;
-            autoscale_offset_y = core.autoscale_offset_y;
-            autoscale_scale_x = core.autoscale_scale_x;
-            autoscale_scale_y = core.autoscale_scale_y;
-            autoscale_inverse_x = core.autoscale_inverse_x;
-            autoscale_inverse_y = core.autoscale_inverse_y;
-            window = core.window;
-            context = core.context;
-            return *this;
+        static SavedCore Take() {
+            SavedCore saved;
+            saved.screen = ovView.screen;
+            saved.current = ovEngine.current;
+            saved.requested = ovEngine.requested;
+            saved.renderer = ovRender.implementation;
+            saved.renderer_ready = ovRender.ready;
+            saved.sound = ovAudio.implementation;
+            saved.flags = ovEngine.flags;
+            saved.forced_width = ovConfig.forced_width;
+            saved.forced_height = ovConfig.forced_height;
+            saved.overlay_zoom = ovView.overlay_zoom;
+            saved.zoom_offset_x = ovView.zoom_offset_x;
+            saved.zoom_offset_y = ovView.zoom_offset_y;
+            saved.autoscale_offset_x = ovView.autoscale_offset_x;
+            saved.autoscale_offset_y = ovView.autoscale_offset_y;
+            saved.autoscale_scale_x = ovView.autoscale_scale_x;
+            saved.autoscale_scale_y = ovView.autoscale_scale_y;
+            saved.autoscale_inverse_x = ovView.autoscale_inverse_x;
+            saved.autoscale_inverse_y = ovView.autoscale_inverse_y;
+            saved.window = ovEngine.window;
+            saved.context = ovEngine.context;
+            return saved;
         }
     };
     SavedCore saved_core_{};

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/api_slots.h"
+#include "base/api_slots.h"
 #include "draw_test_support.h"
 
 using draw_test::DrawFixture;

@@ -1,8 +1,10 @@
 // Transform, scissor and render-target stacks and the render-state cache against a recording renderer.
 #include <cmath>
-#include "core/api_slots.h"
+#include "base/api_slots.h"
 #include "draw_test_support.h"
+#include "render/renderer.h"
 #include "render/stacks.h"
+#include "render/view.h"
 
 using draw_test::DrawFixture;
 using draw_test::FakeBitmap;
@@ -18,14 +20,14 @@ class StacksFixture : public DrawFixture {
 protected:
     void SetUp() override {
         DrawFixture::SetUp();
-        saved_width_ = ovCore.screen.native_width;
-        saved_height_ = ovCore.screen.native_height;
-        ovCore.screen.native_width = 800;
-        ovCore.screen.native_height = 600;
+        saved_width_ = ovView.screen.native_width;
+        saved_height_ = ovView.screen.native_height;
+        ovView.screen.native_width = 800;
+        ovView.screen.native_height = 600;
     }
     void TearDown() override {
-        ovCore.screen.native_width = saved_width_;
-        ovCore.screen.native_height = saved_height_;
+        ovView.screen.native_width = saved_width_;
+        ovView.screen.native_height = saved_height_;
         DrawFixture::TearDown();
     }
     int32_t saved_width_ = 0, saved_height_ = 0;
@@ -90,7 +92,7 @@ TEST_F(StacksFixture, DefaultProjectionMapsScreenUnitsAndSurvivesFarEqualNear) {
     EXPECT_NEAR(cx / cw, 1.0f, 1e-5f);
     EXPECT_NEAR(cy / cw, -1.0f, 1e-5f);
     OV_SetProjectionParameters(0.5f, 0.5f, 0.5f);
-    EXPECT_FLOAT_EQ(ovCore.projection_far, 0.5f);
+    EXPECT_FLOAT_EQ(ovRender.projection_far, 0.5f);
     OV_GetProjectionTransform(p);
     for (float value : p) EXPECT_TRUE(std::isfinite(value));
     OV_SetProjectionParameters(0.1f, 0.5f, 1.0f);
@@ -121,12 +123,12 @@ TEST_F(StacksFixture, RenderTargetPushAndPopSaveAndRestoreTheZoom) {
     FakeBitmap target(64, 32);
     target.bitmap.type = OV_BITMAP_RENDER_TARGET;
     target.bitmap.flags = OV_BITMAP_FLAG_RENDER_TARGET;
-    ovCore.overlay_zoom = 2.0f;
+    ovView.overlay_zoom = 2.0f;
     int32_t depth = OVI_RenderStacks().target_depth;
     OV_PushRenderTarget(&target.bitmap);
     EXPECT_EQ(renderer.color_target, &target.bitmap);
     EXPECT_EQ(OV_GetRenderTarget(), &target.bitmap);
-    EXPECT_EQ(ovCore.overlay_zoom, 1.0f);
+    EXPECT_EQ(ovView.overlay_zoom, 1.0f);
     EXPECT_EQ(renderer.viewports.back(), std::make_pair(128, 32));  // the texture size
     EXPECT_EQ(OVI_RenderStacks().target_depth, depth + 1);
     EXPECT_EQ(OVI_RenderStacks().world.top, 0);
@@ -134,7 +136,7 @@ TEST_F(StacksFixture, RenderTargetPushAndPopSaveAndRestoreTheZoom) {
     OV_PopRenderTarget();
     EXPECT_EQ(renderer.color_target, nullptr);
     EXPECT_EQ(OV_GetRenderTarget(), nullptr);
-    EXPECT_EQ(ovCore.overlay_zoom, 2.0f);
+    EXPECT_EQ(ovView.overlay_zoom, 2.0f);
     EXPECT_EQ(OVI_RenderStacks().target_depth, depth);
     EXPECT_EQ(OVI_RenderStacks().world.top, -1);
     OV_PopRenderTarget();
@@ -142,7 +144,7 @@ TEST_F(StacksFixture, RenderTargetPushAndPopSaveAndRestoreTheZoom) {
     // A plain bitmap is no target: nothing changes but the stack stays balanced.
     FakeBitmap plain;
     EXPECT_FALSE(OVI_SetRenderTargets(&plain.bitmap, nullptr));
-    ovCore.overlay_zoom = 1.0f;
+    ovView.overlay_zoom = 1.0f;
 }
 
 TEST_F(StacksFixture, RenderStatesAreCachedAndUnknownIdsOnlyReport) {

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
 #include "log_capture.h"
+#include "base/engine.h"
 #include "render/batcher.h"
 #include "render/recording_renderer.h"
+#include "render/renderer.h"
 
 namespace draw_test {
 
@@ -93,8 +94,8 @@ struct FakeBitmap {
 class DrawFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_renderer_ = ovCore.renderer;
-        saved_ready_ = ovCore.renderer_ready;
+        saved_renderer_ = ovRender.implementation;
+        saved_ready_ = ovRender.ready;
         saved_log_level_ = ov->LogLevel;
         saved_popup_ = ov->ShowPopup;
         saved_log_ = ov->Log;
@@ -102,9 +103,9 @@ protected:
         ov->ShowPopup = CaptureLevel;
         ov->Log = CaptureLog;
         Lines().clear();
-        ovCore.renderer = &renderer;
-        ovCore.renderer_ready = true;
-        ovCore.draw_depth = 0.5f;
+        ovRender.implementation = &renderer;
+        ovRender.ready = true;
+        ovRender.draw_depth = 0.5f;
         OVI_SetDrawColorOrder(true);
         ASSERT_TRUE(OVI_BatcherCreateBuffers());
         OVI_BatcherBeginEye();
@@ -112,8 +113,8 @@ protected:
     }
     void TearDown() override {
         OVI_BatcherDestroyBuffers();
-        ovCore.renderer = saved_renderer_;
-        ovCore.renderer_ready = saved_ready_;
+        ovRender.implementation = saved_renderer_;
+        ovRender.ready = saved_ready_;
         ov->LogLevel = saved_log_level_;
         ov->ShowPopup = saved_popup_;
         ov->Log = saved_log_;

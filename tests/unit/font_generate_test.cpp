@@ -11,8 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "core/api_slots.h"
+#include "base/api_slots.h"
 #include "font_test_support.h"
+#include "base/engine.h"
 #include "system/system.h"
 
 using namespace font_test;

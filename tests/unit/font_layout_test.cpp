@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/api_slots.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "font_test_support.h"
 
 using namespace font_test;

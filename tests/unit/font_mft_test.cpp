@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/api_slots.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "font_test_support.h"
 
 using namespace font_test;
@@ -183,7 +184,7 @@ TEST_F(FontFileTest, FailedSaveIsReportedAndLeavesTheOldFile) {
 }
 
 TEST_F(FontFileTest, ReferenceCountingAndSlots) {
-    ovCore.flags.print_reference_count_changes = true;
+    ovEngine.flags.print_reference_count_changes = true;
     ovFont* first = ov->GetFont("a!NONE");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(ov->GetFont("a!NONE"), first);

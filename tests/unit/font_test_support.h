@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bitmap_test_support.h"
+#include "base/engine.h"
 #include "font/font.h"
 #include "font/text_layout.h"
 #include "threads/threads.h"
@@ -69,8 +70,8 @@ protected:
         BitmapTest::SetUp();
         OVI_ResetFontRegistry();
         OVI_ResetTextState();
-        ovCore.flags.reference_counting = true;
-        ovCore.flags.print_reference_count_changes = false;
+        ovEngine.flags.reference_counting = true;
+        ovEngine.flags.print_reference_count_changes = false;
     }
     void TearDown() override {
         OVI_ResetFontRegistry();

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/automation.h"
+#include "base/automation.h"
+#include "base/engine.h"
 #include "fs_test_support.h"
 
 namespace {
@@ -16,7 +17,7 @@ class Files : public FolderTest {
 protected:
     void SetUp() override {
         FolderTest::SetUp();
-        ovCore.core_ready = true;  // reports are raised only once the core runs
+        ovEngine.core_ready = true;  // reports are raised only once the core runs
     }
 };
 

@@ -4,6 +4,8 @@
 
 #include "fs_test_support.h"
 
+#include "base/engine.h"
+
 namespace {
 
 using fstest::FolderTest;
@@ -81,9 +83,9 @@ TEST(FileNames, Rule) {
 
 TEST(UserFolders, LayoutUnderApplicationData) {
     OVI_StartFileSystem();
-    std::string saved_developer = ovCore.developer_folder, saved_program = ovCore.program_folder;
-    snprintf(ovCore.developer_folder, sizeof ovCore.developer_folder, "%s", "Acme Inc");
-    snprintf(ovCore.program_folder, sizeof ovCore.program_folder, "%s", "My_Game_");
+    std::string saved_developer = ovEngine.developer_folder, saved_program = ovEngine.program_folder;
+    snprintf(ovEngine.developer_folder, sizeof ovEngine.developer_folder, "%s", "Acme Inc");
+    snprintf(ovEngine.program_folder, sizeof ovEngine.program_folder, "%s", "My_Game_");
     OVI_SetUpUserFolders(false);
     std::string user = OVI_NativeFolder(OV_FOLDER_USER);
     if (user.empty()) GTEST_SKIP() << "no application-data folder on this machine";
@@ -91,8 +93,8 @@ TEST(UserFolders, LayoutUnderApplicationData) {
     EXPECT_EQ(std::string(OVI_NativeFolder(OV_FOLDER_LOGS)), user + "/logs");
     EXPECT_EQ(std::string(OVI_NativeFolder(OV_FOLDER_CACHE)), user + "/cache");
     EXPECT_EQ(std::string(OVI_NativeFolder(OV_FOLDER_RES)).find('\\'), std::string::npos);
-    snprintf(ovCore.developer_folder, sizeof ovCore.developer_folder, "%s", saved_developer.c_str());
-    snprintf(ovCore.program_folder, sizeof ovCore.program_folder, "%s", saved_program.c_str());
+    snprintf(ovEngine.developer_folder, sizeof ovEngine.developer_folder, "%s", saved_developer.c_str());
+    snprintf(ovEngine.program_folder, sizeof ovEngine.program_folder, "%s", saved_program.c_str());
     OVI_SetUpUserFolders(false);
     OVI_CloseFileSystem();
 }

@@ -4,6 +4,8 @@
 
 #include "fs_test_support.h"
 
+#include "base/engine.h"
+
 namespace {
 
 using fstest::FolderTest;

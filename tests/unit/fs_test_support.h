@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/api_slots.h"
-#include "core/core.h"
-#include "core/subsystems.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
+#include "base/subsystem_hooks.h"
 #include "fs/fs.h"
 
 namespace stdfs = std::filesystem;
@@ -142,7 +142,7 @@ protected:
     void TearDown() override {
         OVI_CloseFileSystem();
         for (int32_t i = 0; i < OV_NATIVE_FOLDER_COUNT; ++i) OVI_SetNativeFolder(i, saved_[i].c_str());
-        ovCore.core_ready = false;
+        ovEngine.core_ready = false;
         std::error_code ignored;
         stdfs::remove_all(root_, ignored);
     }

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include "base/engine.h"
 #include "image/png_plain_decoder.h"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "base/engine.h"
 #include "resources/bitmap_sequence.h"
 
 namespace {

@@ -3,9 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/api_slots.h"
-#include "input/key_names.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
+#include "config/key_names.h"
+#include "input/input_imp.h"
 #include "input/outside_hooks.h"
+#include "log/log.h"
 #include "input_fixture.h"
 
 namespace {
@@ -108,13 +111,13 @@ TEST(KeyNames, CodesGiveNamesThatReadBack) {
 using EventQueue = InputTest;
 
 TEST_F(EventQueue, WindowEventsWaitForTheFrameOnceQueuingStartsAndArriveInOrder) {
-    ovCore.event_queuing = false;
+    ovInput.event_queuing = false;
     ovEvent early = MakeEvent(OV_EVENT_KEY_DOWN, 65);
     OVI_PostWindowEvent(&early);
     ASSERT_EQ(received.size(), 1u);  // processed at once
     EXPECT_EQ(OVI_PendingEventCount(), 0);
 
-    ovCore.event_queuing = true;
+    ovInput.event_queuing = true;
     for (int32_t code : {66, 67, 68}) {
         ovEvent event = MakeEvent(OV_EVENT_KEY_DOWN, code);
         OVI_PostWindowEvent(&event);
@@ -254,18 +257,18 @@ TEST_F(EventQueue, EngineEventsFreeTheirTextsAndProgramEventsKeepThem) {
 }
 
 TEST_F(EventQueue, TheProgramHearsNothingBeforeTheCoreIsReady) {
-    ovCore.core_ready = false;
+    ovEngine.core_ready = false;
     ovEvent event = MakeEvent(OV_EVENT_CHAR, 'a');
     EXPECT_EQ(OVI_ProcessEvent(&event), 0);
     EXPECT_TRUE(received.empty());
-    ovCore.core_ready = true;
+    ovEngine.core_ready = true;
     answer = 2;
     EXPECT_EQ(OVI_ProcessEvent(&event), 2);
 }
 
 TEST_F(EventQueue, TheConsoleToggleKeyNeverReachesTheProgram) {
-    int32_t saved_key = ovCore.console_toggle_key;
-    ovCore.console_toggle_key = 0xC000 | 112;  // low byte: F1 as a key, 'p' as a character
+    int32_t saved_key = ovLog.console_toggle_key;
+    ovLog.console_toggle_key = 0xC000 | 112;  // low byte: F1 as a key, 'p' as a character
     ovEvent key = MakeEvent(OV_EVENT_KEY_DOWN, 112);
     ovEvent character = MakeEvent(OV_EVENT_CHAR, 112);
     ovEvent other = MakeEvent(OV_EVENT_CHAR, 113);
@@ -276,9 +279,9 @@ TEST_F(EventQueue, TheConsoleToggleKeyNeverReachesTheProgram) {
     EXPECT_EQ(received[0].word[1], 113);
     EXPECT_EQ(OVI_ControlState(112), 0);
     // The default key's byte (0xA7) as a signed character matches no key code.
-    ovCore.console_toggle_key = 49831;
+    ovLog.console_toggle_key = 49831;
     ovEvent high = MakeEvent(OV_EVENT_KEY_DOWN, 0xA7);
     OVI_ProcessEvent(&high);
     EXPECT_EQ(received.size(), 2u);
-    ovCore.console_toggle_key = saved_key;
+    ovLog.console_toggle_key = saved_key;
 }

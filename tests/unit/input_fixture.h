@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "core/core.h"
-#include "core/subsystems.h"
+#include "base/engine.h"
+#include "base/subsystem_hooks.h"
 #include "input/controls.h"
 #include "input/events.h"
 

@@ -2,7 +2,9 @@
 #include <cmath>
 #include <vector>
 
-#include "core/api_slots.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
+#include "input/input_imp.h"
 #include "input/input_lifecycle.h"
 #include "input/xinput_imp.h"
 #include "input_fixture.h"
@@ -37,7 +39,7 @@ protected:
         InputTest::SetUp();
         pads_.connected[1] = true;
         pads_.states[1].packet = 1;
-        xinput_.Initialize(&ovCore.context);
+        xinput_.Initialize(&ovEngine.context);
     }
     // One frame: poll, then dispatch the posted events as the frame does.
     void Frame() {
@@ -147,26 +149,26 @@ using Activation = InputTest;
 TEST_F(Activation, ChangesPostEventTenAndForgetHeldKeysButNotMouseButtons) {
     ScriptedPads pads;
     InputImpXInput xinput(&pads);
-    int32_t saved_count = ovCore.input_count;
-    ovCore.inputs[0] = &xinput;
-    ovCore.input_count = 1;
+    int32_t saved_count = ovInput.count;
+    ovInput.implementations[0] = &xinput;
+    ovInput.count = 1;
     for (int32_t code : {1, 65, 254, 255, OV_MOUSE_BUTTON_LEFT}) OV_SetKeyState(code, 3);
 
     OVI_SetApplicationActive(true);  // no change: nothing happens
     EXPECT_EQ(OVI_PendingEventCount(), 0);
     OVI_SetApplicationActive(false);
-    EXPECT_FALSE(ovCore.application_active);
+    EXPECT_FALSE(ovEngine.application_active);
     for (int32_t code : {1, 65, 254}) EXPECT_EQ(OVI_ControlState(code), 0) << code;
     EXPECT_EQ(OVI_ControlState(255), 3);
     EXPECT_EQ(OVI_ControlState(OV_MOUSE_BUTTON_LEFT), 3);
     EXPECT_EQ(pads.enables, std::vector<bool>{false});
 
-    ovCore.quit_requested.store(true);  // while quitting no event, but the rest still happens
+    ovEngine.quit_requested.store(true);  // while quitting no event, but the rest still happens
     OVI_SetApplicationActive(true);
     EXPECT_EQ(pads.enables, (std::vector<bool>{false, true}));
     OVI_DispatchQueuedEvents();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].word[0], OV_EVENT_ACTIVATION);
     EXPECT_EQ(received[0].word[1], 1);  // became inactive
-    ovCore.input_count = saved_count;
+    ovInput.count = saved_count;
 }

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/automation.h"
+#include "base/automation.h"
 #include "fs_test_support.h"
+#include "base/engine.h"
 #include "log/log.h"
 #include "platform/platform.h"
-#include "threads/threads.h"
 #include "system/system.h"
+#include "threads/threads.h"
 
 namespace {
 
@@ -21,17 +22,17 @@ class Log : public FolderTest {
 protected:
     void SetUp() override {
         FolderTest::SetUp();
-        ovCore.console = true;
-        ovCore.logging = true;
-        ovCore.log_verbose_level = OV_LOG_INFO;
-        snprintf(ovCore.engine_descriptor.id, sizeof ovCore.engine_descriptor.id, "%s", "My Game");
+        ovLog.console = true;
+        ovLog.logging = true;
+        ovLog.verbose_level = OV_LOG_INFO;
+        snprintf(ovEngine.engine_descriptor.id, sizeof ovEngine.engine_descriptor.id, "%s", "My Game");
     }
     void TearDown() override {
         CloseLog();
-        ovCore.console = ovCore.logging = false;
-        ovCore.log_verbose_level = OV_LOG_INFO;
-        ovCore.developer_mode = ovCore.program_initialised = false;
-        ovCore.engine_descriptor.id[0] = '\0';
+        ovLog.console = ovLog.logging = false;
+        ovLog.verbose_level = OV_LOG_INFO;
+        ovEngine.developer_mode = ovEngine.program_initialised = false;
+        ovEngine.engine_descriptor.id[0] = '\0';
         OVI_ResetPopups();
         FolderTest::TearDown();
     }
@@ -139,7 +140,7 @@ TEST_F(Log, MultiLineLevelsAndCounters) {
 }
 
 TEST_F(Log, VerboseLevelDropsWithoutCounting) {
-    ovCore.log_verbose_level = OV_LOG_WARNING;
+    ovLog.verbose_level = OV_LOG_WARNING;
     OVI_StartLog();
     int32_t number = OVI_LogMessageNumber();
     int32_t infos = OVI_LogCount(OV_LOG_INFO);
@@ -152,7 +153,7 @@ TEST_F(Log, VerboseLevelDropsWithoutCounting) {
 }
 
 TEST_F(Log, HistoryKeepsTheNewest8192WithAMarker) {
-    ovCore.logging = false;
+    ovLog.logging = false;
     OVI_StartLog();
     EXPECT_STREQ(OVI_LogFileName(), "");
     while (OVI_LogMessageNumber() < 8193) OVI_LogText(OV_LOG_INFO, "line");
@@ -181,7 +182,7 @@ TEST_F(Log, SummaryListsFilesLeftOpen) {
 }
 
 TEST_F(Log, ConsoleOffMeansNoLogAtAll) {
-    ovCore.console = false;
+    ovLog.console = false;
     OVI_StartLog();
     EXPECT_FALSE(OVI_LogStarted());
     OV_Log("nothing");
@@ -231,7 +232,7 @@ TEST_F(Log, UnwritableLogFolder) {
 
 TEST_F(Log, LogFileNeverCountsAsAnOpenFile) {
     // With 15 files open every line would open a 16th and warn, which logs again, without end.
-    ovCore.core_ready = true;
+    ovEngine.core_ready = true;
     OVI_StartLog();
     fstest::WriteText(Path("user/a.txt"), "x");
     std::vector<ovFileHandle*> open;
@@ -247,7 +248,7 @@ TEST_F(Log, LogFileNeverCountsAsAnOpenFile) {
 TEST_F(Log, PopupsOncePerTextAndQueuedFromOtherThreads) {
     ovAutomationSettings saved = OVI_Automation();
     OVI_SetAutomation({true, 0, true});  // dialogs take their default answer
-    ovCore.developer_mode = ovCore.core_ready = ovCore.program_initialised = true;
+    ovEngine.developer_mode = ovEngine.core_ready = ovEngine.program_initialised = true;
     OVI_StartLog();
     EXPECT_EQ(OV_ShowPopup(OV_LOG_WARNING, "broken %s", "thing"), OV_POPUP_RESULT_OK);
     EXPECT_EQ(OV_ShowPopup(OV_LOG_WARNING, "broken %s", "thing"), 1);
@@ -263,7 +264,7 @@ TEST_F(Log, PopupsOncePerTextAndQueuedFromOtherThreads) {
     for (int i = 0; i < 5000 && OVI_LiveThreadCount() > 0; ++i) sys::SleepMilliseconds(1);
     OVI_ShowQueuedPopups();  // shown on the main thread at the end of a frame
     OVI_SetAutomation(saved);
-    ovCore.developer_mode = false;
+    ovEngine.developer_mode = false;
     EXPECT_EQ(OV_ShowPopup(OV_LOG_WARNING, "not in developer mode"), 0);
 }
 

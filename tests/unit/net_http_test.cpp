@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fs_test_support.h"
+#include "base/engine.h"
 #include "net/http.h"
 
 namespace {
@@ -70,7 +71,7 @@ protected:
     }
     void TearDown() override {
         OVI_SetHttpTimeouts(saved_);
-        ovCore.quit_requested = false;
+        ovEngine.quit_requested = false;
     }
     ovHttpTimeouts saved_{};
 };
@@ -262,7 +263,7 @@ TEST_F(Http, StalledServerTimesOutAndCancelInterruptsAWait) {
     canceller.join();
     std::thread quitter([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ovCore.quit_requested = true;
+        ovEngine.quit_requested = true;
     });
     EXPECT_EQ(Request(OV_HTTP_GET, Url("/s?stall=header")).result, -4);
     quitter.join();
@@ -346,7 +347,7 @@ protected:
     void SetUp() override {
         if (!HasPort80()) GTEST_SKIP() << "no test server on port 80";
         FolderTest::SetUp();
-        ovCore.core_ready = true;
+        ovEngine.core_ready = true;
     }
     size_t Requests() { return ServerLog().size(); }
     std::string Read(const char* name) {

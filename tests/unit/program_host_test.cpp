@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/frame_clock.h"
 #include "core/boot.h"
 #include "core/program_host.h"
 

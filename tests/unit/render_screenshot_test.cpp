@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/core.h"
 #include "image/image_loader.h"
 #include "render/screenshot.h"
 

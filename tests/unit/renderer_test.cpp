@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
 #include "render/headless_renderer.h"
 
 namespace {

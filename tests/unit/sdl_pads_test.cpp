@@ -6,7 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/api_slots.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "input/xinput_imp.h"
 #include "input_fixture.h"
 
@@ -41,7 +42,7 @@ protected:
         // A virtual trigger spans the whole raw axis: it rests at the bottom of it.
         Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
         Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
-        pads_.Initialize(&ovCore.context);
+        pads_.Initialize(&ovEngine.context);
         g_rumbles.clear();
     }
     void TearDown() override {

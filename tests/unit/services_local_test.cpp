@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/engine.h"
 #include "data/scramble.h"
 #include "services/service_tables.h"
 #include "services_test_support.h"
@@ -126,7 +127,7 @@ TEST_F(LocalLeaderboardsTest, TheStoreIsScrambledOutsideDeveloperMode) {
         SCOPED_TRACE(c.developer_mode);
         std::filesystem::remove(Path("user/leaderboards-db.xml"));
         OVI_ReleaseAllDatabases();
-        ovCore.developer_mode = c.developer_mode;
+        ovEngine.developer_mode = c.developer_mode;
         Open();
         boards_->SubmitScore(Score(300, {7, 8, 9}), "arcade");
         const std::string stored = fstest::ReadText(Path("user/leaderboards-db.xml"));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/engine.h"
 #include "services/service_tables.h"
 #include "services_test_support.h"
 

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
 #include "data/data_manager.h"
 #include "fs_test_support.h"
+#include "base/engine.h"
+#include "config/config.h"
 #include "input/events.h"
 #include "services/local_services.h"
 #include "services/modules.h"
@@ -70,16 +71,16 @@ protected:
     void SetUp() override {
         FolderTest::SetUp();
         recorder_ = new fstest::Recorder();
-        saved_features_ = ovCore.application_features;
-        saved_variant_features_ = ovCore.variant_features;
-        saved_program_ = ovCore.program;
-        saved_developer_mode_ = ovCore.developer_mode;
-        ovCore.application_features = nullptr;
-        ovCore.variant_features = nullptr;
+        saved_features_ = ovConfig.application_features;
+        saved_variant_features_ = ovConfig.variant_features;
+        saved_program_ = ovEngine.program;
+        saved_developer_mode_ = ovEngine.developer_mode;
+        ovConfig.application_features = nullptr;
+        ovConfig.variant_features = nullptr;
         memset(&program_, 0, sizeof program_);
         program_.event = CatchEvent;
-        ovCore.program = &program_;
-        ovCore.core_ready = true;
+        ovEngine.program = &program_;
+        ovEngine.core_ready = true;
         OVI_ReleaseAllDatabases();
         OVI_ClearEventQueues();
         CaughtEvents().clear();
@@ -89,18 +90,18 @@ protected:
         WaitForThreads();
         OVI_ClearEventQueues();
         OVI_ReleaseAllDatabases();
-        free(ovCore.application_features);
-        ovCore.application_features = saved_features_;
-        ovCore.variant_features = saved_variant_features_;
-        ovCore.program = saved_program_;
-        ovCore.developer_mode = saved_developer_mode_;
+        free(ovConfig.application_features);
+        ovConfig.application_features = saved_features_;
+        ovConfig.variant_features = saved_variant_features_;
+        ovEngine.program = saved_program_;
+        ovEngine.developer_mode = saved_developer_mode_;
         delete recorder_;
         FolderTest::TearDown();
     }
 
     void SetFeatures(const char* features) {
-        free(ovCore.application_features);
-        ovCore.application_features = strdup(features);
+        free(ovConfig.application_features);
+        ovConfig.application_features = strdup(features);
     }
 
     // Hands the queued events to the test's program; returns what it saw since the last call.

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/api_slots.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "render/stacks.h"
 #include "shader/registry/shader_definition.h"
 #include "shader_test_support.h"

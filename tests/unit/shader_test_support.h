@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
 #include "data/data_manager.h"
 #include "data_fakes.h"
+#include "base/engine.h"
 #include "render/batcher.h"
 #include "render/recording_renderer.h"
+#include "render/renderer.h"
 #include "shader/registry/shader_registry.h"
 
 namespace shader_test {
@@ -77,10 +78,10 @@ struct DefinitionParts {
 class ShaderFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_renderer_ = ovCore.renderer;
-        saved_ready_ = ovCore.renderer_ready;
-        ovCore.renderer = &renderer;
-        ovCore.renderer_ready = true;
+        saved_renderer_ = ovRender.implementation;
+        saved_ready_ = ovRender.ready;
+        ovRender.implementation = &renderer;
+        ovRender.ready = true;
         OVI_ResetShaderRegistry();
         ASSERT_TRUE(OVI_BatcherCreateBuffers());
         OVI_BatcherBeginEye();
@@ -92,8 +93,8 @@ protected:
         OVI_ResetShaderRegistry();
         OVI_BatcherDestroyBuffers();
         ovBatcher.requested_shader = ovBatcher.applied_shader = ovBatcher.default_shader = nullptr;
-        ovCore.renderer = saved_renderer_;
-        ovCore.renderer_ready = saved_ready_;
+        ovRender.implementation = saved_renderer_;
+        ovRender.ready = saved_ready_;
     }
     void Write(const std::string& name, const DefinitionParts& parts) { files.Write(name, parts.Text()); }
     bool Popup(const std::string& text) const { return files.PopupContains(text); }

@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
 #include "system/system.h"
 #include "threads/threads.h"
 

@@ -6,8 +6,7 @@
 
 #include <string>
 
-#include "core/automation.h"
-#include "core/core.h"
+#include "base/automation.h"
 #include "platform/platform.h"
 #include "platform/win32/resources.h"
 

@@ -4,14 +4,16 @@
 #include <cstring>
 #include <string>
 
-#include "core/api_slots.h"
-#include "core/automation.h"
+#include "base/api_slots.h"
+#include "base/automation.h"
+#include "base/engine.h"
 #include "input_fixture.h"
 #include "log/log.h"
 #include "platform/cursors.h"
 #include "platform/directx_version.h"
 #include "platform/platform.h"
 #include "platform/window_messages.h"
+#include "render/view.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -27,12 +29,12 @@ class WindowMessages : public InputTest {
 protected:
     void SetUp() override {
         InputTest::SetUp();
-        ovCore.api.ReinitializeWithParameters = RecordReinitialize;
+        ovEngine.api.ReinitializeWithParameters = RecordReinitialize;
         reinitializations.clear();
     }
     void TearDown() override {
-        ovCore.flags.autoscale = false;
-        ovCore.overlay_zoom = 1.0f;
+        ovEngine.flags.autoscale = false;
+        ovView.overlay_zoom = 1.0f;
         InputTest::TearDown();
     }
     static bool OV_CALL RecordReinitialize(ovParameters parameters) {
@@ -62,24 +64,24 @@ TEST_F(WindowMessages, KeysAreQueuedWhileCharactersAndCloseRequestsGoStraightToT
     ovMessageResult refused = OVI_HandleWindowMessage(OV_WM_CLOSE, 0, 0);
     EXPECT_TRUE(refused.handled);
     EXPECT_EQ(refused.result, 0);
-    EXPECT_FALSE(ovCore.quit_requested.load());
+    EXPECT_FALSE(ovEngine.quit_requested.load());
     answer = 0;
     ovMessageResult accepted = OVI_HandleWindowMessage(OV_WM_CLOSE, 0, 0);
     EXPECT_EQ(accepted.result, 1);
-    EXPECT_TRUE(ovCore.quit_requested.load());
+    EXPECT_TRUE(ovEngine.quit_requested.load());
     EXPECT_EQ(received.back().word[0], OV_EVENT_CLOSE_REQUEST);
 }
 
 TEST_F(WindowMessages, MouseMessagesBecomePointerEventsInProgramCoordinates) {
-    ovCore.flags.autoscale = true;
-    ovCore.autoscale_offset_x = 10.0f;
-    ovCore.autoscale_offset_y = 0.0f;
-    ovCore.autoscale_inverse_x = 2.0f;
-    ovCore.autoscale_inverse_y = 0.5f;
+    ovEngine.flags.autoscale = true;
+    ovView.autoscale_offset_x = 10.0f;
+    ovView.autoscale_offset_y = 0.0f;
+    ovView.autoscale_inverse_x = 2.0f;
+    ovView.autoscale_inverse_y = 0.5f;
     EXPECT_FALSE(OVI_HandleWindowMessage(OV_WM_MOUSEMOVE, 0, Point(60, 100)).handled);
     EXPECT_EQ(OV_GetKeyState(OV_MOUSE_X), 100);
     EXPECT_EQ(OV_GetAxisValue(OV_MOUSE_Y), 50.0f);
-    ovCore.flags.autoscale = false;
+    ovEngine.flags.autoscale = false;
     // Negative client coordinates (a captured mouse left of the window) stay signed for moves.
     OVI_HandleWindowMessage(OV_WM_MOUSEMOVE, 0, Point(-5, 7));
     OVI_HandleWindowMessage(OV_WM_XBUTTONDOWN, 2u << 16, Point(3, 4));
@@ -125,10 +127,10 @@ TEST_F(WindowMessages, AltNeverOpensTheSystemMenuAndAltEnterOrMaximiseChangesThe
 TEST_F(WindowMessages, ActivationFollowsTheActiveAndMinimisedWords) {
     OV_SetKeyState(65, 3);
     EXPECT_FALSE(OVI_HandleWindowMessage(OV_WM_ACTIVATE, 1u | (1u << 16), 0).handled);  // active but minimised
-    EXPECT_FALSE(ovCore.application_active);
+    EXPECT_FALSE(ovEngine.application_active);
     EXPECT_EQ(OVI_ControlState(65), 0);
     OVI_HandleWindowMessage(OV_WM_ACTIVATE, 2, 0);  // activated by a click
-    EXPECT_TRUE(ovCore.application_active);
+    EXPECT_TRUE(ovEngine.application_active);
 }
 
 TEST_F(WindowMessages, ADroppedPathReachesTheProgramWithSlashes) {
@@ -173,10 +175,10 @@ TEST(Cursors, UnknownNamesShowTheArrowAndNullHidesTheCursor) {
     OV_SetCursor("unknown");
     EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
 #endif
-    ovCore.flags.hide_cursor = true;
+    ovEngine.flags.hide_cursor = true;
     OV_SetCursor("IBEAM");
     EXPECT_EQ(OVI_CurrentCursorShape(), kCursorHidden);
-    ovCore.flags.hide_cursor = false;
+    ovEngine.flags.hide_cursor = false;
     OV_SetCursor("ARROW");
 }
 

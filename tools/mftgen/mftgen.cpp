@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/api_slots.h"
+#include "base/api_slots.h"
 #include "core/core.h"
 #include "font/font.h"
 #include "image/image_loader.h"

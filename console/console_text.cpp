@@ -4,7 +4,7 @@
 // is drawn as a bar instead of opening a colour or image tag.
 #include <cstring>
 
-#include "log/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
+#include "console/console.h"
 #include "font/text_layout.h"
-#include "log/console.h"
 #include "threads/threads.h"
 
 namespace {
@@ -21,7 +21,7 @@ constexpr int32_t kPrimaryButton = 510;
 
 // Used when neither core/console.mft nor a font of the game can be had: every glyph comes from
 // the global fallback font at this size.
-ovFont g_fallback_font;
+ovFont fallback_font;
 
 ovFont* ConsoleFont() {
     ovConsoleState& console = OVI_Console();
@@ -30,17 +30,17 @@ ovFont* ConsoleFont() {
         console.font = ov->GetFont("core/console.mft");
     }
     if (console.font && console.font->line_height > 0) return console.font;
-    if (!g_fallback_font.name) {
+    if (!fallback_font.name) {
         static char name[] = "!console-fallback";
-        g_fallback_font.name = name;
-        g_fallback_font.resource_kind = 3;
-        g_fallback_font.utf8 = 1;
-        g_fallback_font.size = 16;
-        g_fallback_font.baseline = 13;
-        g_fallback_font.line_height = 19;
-        g_fallback_font.scale = 1.0f;
+        fallback_font.name = name;
+        fallback_font.resource_kind = 3;
+        fallback_font.utf8 = 1;
+        fallback_font.size = 16;
+        fallback_font.baseline = 13;
+        fallback_font.line_height = 19;
+        fallback_font.scale = 1.0f;
     }
-    return &g_fallback_font;
+    return &fallback_font;
 }
 
 void Color(float r, float g, float b, float a) {
@@ -111,7 +111,7 @@ void DrawScrollBar(const ovConsoleLayout& layout, size_t listed, int32_t visible
 
 void DrawConsole(float slide) {
     ovConsoleState& console = OVI_Console();
-    const ovParameters& program = ovCore.active_descriptor->parameters;
+    const ovParameters& program = ovEngine.active_descriptor->parameters;
     ovFont* font = ConsoleFont();
     float font_line = static_cast<float>(font->line_height) / (font->scale > 0.0f ? font->scale : 1.0f);
     ovConsoleLayout layout;
@@ -186,7 +186,7 @@ void DrawConsole(float slide) {
 }  // namespace
 
 void OVI_ConsoleOverlay(float frame_seconds) {
-    if (!OVI_LogStarted() || !ovCore.active_descriptor) return;
+    if (!OVI_LogStarted() || !ovEngine.active_descriptor) return;
     ovConsoleState& console = OVI_Console();
     float step = 4.0f * frame_seconds;
     console.openness += console.open ? step : -step;

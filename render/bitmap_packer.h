@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "resources/bitmap.h"
+#include "image/bitmap.h"
 
 // The smallest power of two >= value (1 for values below 1).
 int32_t OVI_NextPowerOfTwo(int32_t value);

@@ -1,14 +1,14 @@
 // Texture size and padding of a bitmap upload. Textures are power-of-two; a border of one pixel
 // repeats the edge (or is transparent) so that bilinear filtering at the bitmap's edges never
 // samples neighbouring texture memory.
-#include "resources/bitmap_packer.h"
+#include "render/bitmap_packer.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "core/core.h"
+#include "base/engine.h"
+#include "image/bitmap_flags.h"
 #include "render/renderer.h"
-#include "resources/bitmap_flags.h"
 
 int32_t OVI_NextPowerOfTwo(int32_t value) {
     int32_t result = 1;

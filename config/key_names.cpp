@@ -1,6 +1,6 @@
 // Control names in both directions, from one fixed table plus the single-character and game-pad
 // forms.
-#include "input/key_names.h"
+#include "config/key_names.h"
 
 #include <cstdio>
 #include <cstdlib>

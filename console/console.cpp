@@ -6,11 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/api_slots.h"
-#include "core/core.h"
+#include "base/api_slots.h"
+#include "base/engine.h"
+#include "console/console.h"
 #include "input/events.h"
 #include "input/outside_hooks.h"
-#include "log/console.h"
+#include "log/log.h"
 #include "platform/platform.h"
 
 namespace {
@@ -122,7 +123,7 @@ int32_t FindCommandLocked(const char* text) {
 }
 
 void CompleteCommand() {
-    if ((ovCore.console_toggle_key & 0xFF) == kKeyTab) return;
+    if ((ovLog.console_toggle_key & 0xFF) == kKeyTab) return;
     std::string name;
     {
         ConsoleLock lock;
@@ -309,23 +310,6 @@ void OVI_SubmitConsoleLine() {
     if (!jump) PostCommandEvent(line.c_str());
     console.line[0] = '\0';
     console.cursor = 0;
-}
-
-void OVI_ResetConsole() {
-    ConsoleLock lock;
-    ovConsoleState& console = C();
-    console.open = false;
-    console.openness = console.blink = 0.0f;
-    console.line[0] = '\0';
-    console.cursor = 0;
-    console.shift = console.ctrl = console.pointer_held = false;
-    console.history.clear();
-    console.browse_index = 0;
-    console.browsing = false;
-    console.commands.clear();
-    console.suggestion.clear();
-    console.font = nullptr;
-    console.font_requested = false;
 }
 
 // ---- Hooks of the event dispatcher ----------------------------------------------------------

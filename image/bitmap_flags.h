@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "resources/bitmap.h"
+#include "image/bitmap.h"
 
 inline uint8_t OVI_BitmapFlags(const ovBitmap* bitmap) { return __atomic_load_n(&bitmap->flags, __ATOMIC_ACQUIRE); }
 inline bool OVI_HasBitmapFlags(const ovBitmap* bitmap, uint32_t flags) {

@@ -1,0 +1,4 @@
+// The open library handles.
+#include "platform/libraries.h"
+
+ovLibraryHandles ovLibraries;
