@@ -425,10 +425,9 @@ TEST_F(DrawFixture, SpriteRunsGiveTheModelsVerticesDrawsAndBinds) {
         EXPECT_EQ(renderer.texture_calls.size(), expected_binds);
         ASSERT_EQ(stream.size(), model.size() * 4);
         for (size_t q = 0; q < model.size(); ++q) {
-            if (!model[q].known) continue;
-            for (int k = 0; k < 4; ++k) {
-                EXPECT_EQ(std::memcmp(&stream[q * 4 + k], &model[q].v[k], sizeof(ovVertex)), 0)
-                    << "quad " << q << " corner " << k;
+            if (model[q].known && std::memcmp(&stream[q * 4], model[q].v, sizeof(model[q].v)) != 0) {
+                ADD_FAILURE() << "quad " << q << " differs from the model";  // the first one says enough
+                break;
             }
         }
     }
