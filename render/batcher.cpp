@@ -52,7 +52,7 @@ void FillStaticIndices() {
 void TakeRing(ovVertex* locked) {
     batcher.locked = locked;
     batcher.cursor = locked;
-    batcher.cursor_end = locked ? locked + kBatchVertices : nullptr;
+    batcher.last_quad = locked ? locked + (kBatchVertices - 4) : nullptr;
 }
 
 void LockRing() {
@@ -242,19 +242,32 @@ void OVI_BatcherApplyStates() {
     }
 }
 
-void OVI_BatcherBindTexture(int32_t stage, ovBitmap* bitmap) {
-    if (stage < 0 || stage >= kTextureStages) return;
-    void* handle = nullptr;
-    if (bitmap) {
-        handle = bitmap->hardware.texture;
-    } else if (batcher.requested_shader == batcher.default_shader && batcher.white_texture) {
-        handle = batcher.white_texture->hardware.texture;
+namespace {
+
+// The texture a stage gets for a bitmap; for none, the white texture while the default shader is
+// requested.
+void* StageTexture(const ovBitmap* bitmap) {
+    if (bitmap) return bitmap->hardware.texture;
+    if (batcher.requested_shader == batcher.default_shader && batcher.white_texture) {
+        return batcher.white_texture->hardware.texture;
     }
-    if (handle == batcher.bound_texture[stage]) return;
+    return nullptr;
+}
+
+void SwitchTexture(int32_t stage, ovBitmap* bitmap, void* handle) {
     OVI_BatcherFlush();
     batcher.bound_bitmap[stage] = bitmap;
     batcher.bound_texture[stage] = handle;
     Renderer()->SetTexture(stage, handle);
+}
+
+}  // namespace
+
+void OVI_BatcherBindTexture(int32_t stage, ovBitmap* bitmap) {
+    if (stage < 0 || stage >= kTextureStages) return;
+    void* handle = StageTexture(bitmap);
+    if (handle == batcher.bound_texture[stage]) return;
+    SwitchTexture(stage, bitmap, handle);
     if (stage == 0) OVI_BatcherRefreshReadyTexture();
 }
 
@@ -281,7 +294,12 @@ bool OVI_BatcherPrepareQuad(ovBitmap* bitmap) {
     if (!batcher.locked) return false;
     if (!batcher.states_valid) OVI_BatcherApplyStates();
     if (batcher.primitive_kind != OV_PRIMITIVE_TRIANGLES) OVI_BatcherSetPrimitive(OV_PRIMITIVE_TRIANGLES);
-    OVI_BatcherBindTexture(0, bitmap);
+    // Binding stage 0 as OVI_BatcherBindTexture does, without its stage checks.
+    void* handle = StageTexture(bitmap);
+    if (handle != batcher.bound_texture[0]) {
+        SwitchTexture(0, bitmap, handle);
+        OVI_BatcherRefreshReadyTexture();
+    }
     return batcher.locked != nullptr;  // a flush above may have found no buffer to lock
 }
 
@@ -299,7 +317,7 @@ void OVI_BatcherAddLine(const ovVertex* vertices) {
     if (!batcher.locked) return;
     std::memcpy(batcher.cursor, vertices, 2 * sizeof(ovVertex));
     batcher.cursor += 2;
-    if (batcher.cursor >= batcher.cursor_end) OVI_BatcherFlush();
+    if (batcher.cursor >= batcher.last_quad + 4) OVI_BatcherFlush();
 }
 
 void OVI_BatcherBeginEye() {

@@ -41,10 +41,11 @@ struct ovDrawBatcher {
     // Kept up to date wherever one of those changes, so a sprite tests one word instead of five.
     // First, so that the one batcher can start with it set to its own address.
     void* ready_texture;
-    // The next free vertex of the locked ring buffer and the buffer's end (both null while no
-    // buffer is locked): a quad is written at the cursor and the batch is drawn when it ends.
+    // The next free vertex of the locked ring buffer and the place of the buffer's last quad (both
+    // null while no buffer is locked): a quad is written at the cursor, and the batch is drawn
+    // once the last quad is written.
     ovVertex* cursor;
-    ovVertex* cursor_end;
+    ovVertex* last_quad;
     int32_t primitive_kind;
     ovSamplerStates applied;
     ovSamplerStates requested;
@@ -129,10 +130,9 @@ inline bool OVI_BatcherSpriteReady(const void* texture) { return ovBatcher.ready
 // texture bound at stage 0. False when no ring buffer is locked: the quad is dropped.
 bool OVI_BatcherPrepareQuad(ovBitmap* bitmap);
 // Counts the four vertices written at `written` (the cursor) and draws a full batch at once.
-inline void OVI_BatcherCommitQuad(ovVertex* written) {
-    ovVertex* next = written + 4;
-    ovBatcher.cursor = next;
-    if (next >= ovBatcher.cursor_end) OVI_BatcherFlush();
+inline void OVI_BatcherCommitQuad(const ovVertex* written) {
+    ovBatcher.cursor += 4;
+    if (written >= ovBatcher.last_quad) OVI_BatcherFlush();
 }
 void OVI_BatcherAddLine(const ovVertex* vertices);
 // Start of an eye: default states, shader and drawing state; statistics zeroed.
