@@ -54,32 +54,35 @@ void SetColor(const float* red, const float* green, const float* blue, bool bgra
 // from the template's first vertex, which always holds the current ones. The corners are exactly
 // what the template path gives: x and y as given, x + width and y + height.
 #if defined(__SSE2__)
-// Each 24-byte vertex is three pairs, position, depth and colour, texture coordinate: every pair is
-// the low or high half of one of four registers, so the quad is twelve 8-byte stores and two
-// shuffles.
+// Each 24-byte vertex is three 8-byte pairs (position, depth and colour, texture coordinate), so the
+// quad is six 16-byte rows of two pairs:
+//   [l t | z c] [u0 v0 | r t] [z c | u1 v0] [l b | z c] [u0 v1 | r b] [z c | u1 v1]
+// Each row takes one shuffle of two registers, done in place on a register whose other half is no
+// longer needed, so nothing is copied: six shuffles and six stores after the loads.
 inline void WriteSpriteQuad(ovVertex* out, const float* x, const float* y, const ovBitmap& bitmap,
                             const ovVertex& current) {
     const __m128 xy = _mm_unpacklo_ps(_mm_load_ss(x), _mm_load_ss(y));  // x y 0 0
     const __m128 size = _mm_cvtepi32_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&bitmap.width)));
-    const __m128 corners = _mm_movelh_ps(xy, _mm_add_ps(xy, size));  // l t r b
-    const __m128 crossed = _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(corners), _MM_SHUFFLE(3, 0, 1, 2)));
-    const __m128 uv = _mm_loadu_ps(&bitmap.hardware.left);  // u0 v0 u1 v1
-    const __m128 uv_crossed = _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(uv), _MM_SHUFFLE(3, 0, 1, 2)));
-    uint64_t depth_color;
-    std::memcpy(&depth_color, &current.z, sizeof(depth_color));
-    float* v = &out[0].x;
-    _mm_storel_pi(reinterpret_cast<__m64*>(v + 0), corners);   // l t
-    _mm_storel_pi(reinterpret_cast<__m64*>(v + 4), uv);        // u0 v0
-    _mm_storel_pi(reinterpret_cast<__m64*>(v + 6), crossed);   // r t
-    _mm_storel_pi(reinterpret_cast<__m64*>(v + 10), uv_crossed);  // u1 v0
-    _mm_storeh_pi(reinterpret_cast<__m64*>(v + 12), crossed);  // l b
-    _mm_storeh_pi(reinterpret_cast<__m64*>(v + 16), uv_crossed);  // u0 v1
-    _mm_storeh_pi(reinterpret_cast<__m64*>(v + 18), corners);  // r b
-    _mm_storeh_pi(reinterpret_cast<__m64*>(v + 22), uv);       // u1 v1
-    std::memcpy(v + 2, &depth_color, sizeof(depth_color));
-    std::memcpy(v + 8, &depth_color, sizeof(depth_color));
-    std::memcpy(v + 14, &depth_color, sizeof(depth_color));
-    std::memcpy(v + 20, &depth_color, sizeof(depth_color));
+    __m128d corners = _mm_castps_pd(_mm_movelh_ps(xy, _mm_add_ps(xy, size)));  // l t | r b
+    __m128d crossed = _mm_castsi128_pd(_mm_shuffle_epi32(_mm_castpd_si128(corners), _MM_SHUFFLE(3, 0, 1, 2)));
+    __m128d uv = _mm_loadu_pd(reinterpret_cast<const double*>(&bitmap.hardware.left));  // u0 v0 | u1 v1
+    __m128d uv_crossed = _mm_castsi128_pd(_mm_shuffle_epi32(_mm_castpd_si128(uv), _MM_SHUFFLE(3, 0, 1, 2)));
+    __m128d depth_color = _mm_load_sd(reinterpret_cast<const double*>(&current.z));  // z c | 0 0
+    // crossed is r t | l b and uv_crossed u1 v0 | u0 v1; the rows are stored in the order that lets
+    // every shuffle overwrite its own register. `pair` counts 8-byte pairs from the first vertex.
+    double* pair = reinterpret_cast<double*>(out);
+    depth_color = _mm_unpacklo_pd(depth_color, uv_crossed);  // z c | u1 v0
+    _mm_storeu_pd(pair + 4, depth_color);
+    uv_crossed = _mm_shuffle_pd(uv_crossed, corners, 3);  // u0 v1 | r b
+    _mm_storeu_pd(pair + 8, uv_crossed);
+    corners = _mm_unpacklo_pd(corners, depth_color);  // l t | z c
+    _mm_storeu_pd(pair + 0, corners);
+    depth_color = _mm_shuffle_pd(depth_color, uv, 2);  // z c | u1 v1
+    _mm_storeu_pd(pair + 10, depth_color);
+    uv = _mm_unpacklo_pd(uv, crossed);  // u0 v0 | r t
+    _mm_storeu_pd(pair + 2, uv);
+    crossed = _mm_shuffle_pd(crossed, corners, 3);  // l b | z c
+    _mm_storeu_pd(pair + 6, crossed);
 }
 #else
 inline void WriteSpriteQuad(ovVertex* out, const float* x, const float* y, const ovBitmap& bitmap,
