@@ -49,16 +49,24 @@ void FillStaticIndices() {
     renderer->FillIndexBuffer(batcher.line_indices, line);
 }
 
+// Takes the current ring buffer; nothing is pending in it.
+void TakeRing(ovVertex* locked) {
+    batcher.locked = locked;
+    batcher.cursor = locked;
+    batcher.last_quad = locked ? locked + (kBatchVertices - 4) : nullptr;
+}
+
 void LockRing() {
     ++batcher.statistics.dynamic_buffer_locks;
-    batcher.locked = static_cast<ovVertex*>(Renderer()->LockVertexBuffer(batcher.ring[batcher.ring_index]));
+    TakeRing(static_cast<ovVertex*>(Renderer()->LockVertexBuffer(batcher.ring[batcher.ring_index])));
     OVI_BatcherRefreshReadyTexture();
 }
 
+// Whatever is pending in the buffer is forgotten: flush first.
 void UnlockRing() {
     if (!batcher.locked) return;
     Renderer()->UnlockVertexBuffer(batcher.ring[batcher.ring_index]);
-    batcher.locked = nullptr;
+    TakeRing(nullptr);
     batcher.ready_texture = &batcher;
 }
 
@@ -117,7 +125,6 @@ bool OVI_BatcherCreateBuffers() {
     }
     FillStaticIndices();
     batcher.ring_index = 0;
-    batcher.pending = 0;
     LockRing();
     return true;
 }
@@ -144,9 +151,8 @@ void OVI_BatcherDestroyBuffers() {
         renderer->FreeIndexBuffer(batcher.line_indices);
     }
     batcher.quad_indices = batcher.line_indices = nullptr;
-    batcher.locked = nullptr;
+    TakeRing(nullptr);
     batcher.ready_texture = &batcher;
-    batcher.pending = 0;
     batcher.ring_index = 0;
     std::memset(&batcher.statistics, 0, sizeof(batcher.statistics));
     // The renderer forgets its bindings with its buffers; bind again on the next draw.
@@ -181,34 +187,32 @@ void OVI_BatcherApplyShader() {
 }
 
 void OVI_BatcherFlush() {
-    if (batcher.pending == 0) return;
-    RendererImplementation* renderer = Renderer();
+    const uint32_t pending = static_cast<uint32_t>(OVI_BatcherPending());
+    if (pending == 0) return;
+    RendererImplementation* const renderer = Renderer();
+    VertexBufferImp* const buffer = batcher.ring[batcher.ring_index];
+    // Nothing is pending while the renderer draws. The ready texture stays: a flush changes no
+    // state, primitive or binding, so sprites go on into the next buffer once it is locked.
+    batcher.cursor = batcher.locked = nullptr;
+    renderer->UnlockVertexBuffer(buffer);
+    if (batcher.requested_shader != batcher.applied_shader || batcher.applied_shader) OVI_BatcherApplyShader();
     ovDrawStatistics& stats = batcher.statistics;
     ++stats.bitmap_batches;
     ++stats.dynamic_draw_calls;
-    VertexBufferImp* buffer = batcher.ring[batcher.ring_index];
-    // A flush changes no state, primitive or binding: sprites may go on into the next buffer.
-    void* const ready_texture = batcher.ready_texture;
-    UnlockRing();
-    OVI_BatcherApplyShader();
-    int32_t pending = batcher.pending;
     stats.vertices += pending;
     if (batcher.primitive_kind == OV_PRIMITIVE_TRIANGLES) {
-        stats.triangles += pending * 2 / 4;
-        renderer->DrawIndexedTriangles(buffer, pending, batcher.quad_indices, pending * 2 / 4);
+        stats.triangles += pending / 2;
+        renderer->DrawIndexedTriangles(buffer, pending, batcher.quad_indices, pending / 2);
     } else {
         stats.lines += pending / 2;
         renderer->DrawIndexedLines(buffer, batcher.line_indices, pending / 2);
     }
-    batcher.ring_index = (batcher.ring_index + 1) % kRingBuffers;
-    batcher.pending = 0;
+    static_assert((kRingBuffers & (kRingBuffers - 1)) == 0, "the ring index wraps by masking");
+    const int32_t next = (batcher.ring_index + 1) & (kRingBuffers - 1);
+    batcher.ring_index = next;
     ++stats.dynamic_buffer_locks;
-    batcher.locked = static_cast<ovVertex*>(renderer->LockVertexBuffer(batcher.ring[batcher.ring_index]));
-    if (ready_texture != &batcher && batcher.locked) {
-        batcher.ready_texture = ready_texture;
-    } else {
-        OVI_BatcherRefreshReadyTexture();
-    }
+    TakeRing(static_cast<ovVertex*>(renderer->LockVertexBuffer(batcher.ring[next])));
+    if (!batcher.locked) batcher.ready_texture = &batcher;
 }
 
 void OVI_BatcherApplyStates() {
@@ -239,19 +243,32 @@ void OVI_BatcherApplyStates() {
     }
 }
 
-void OVI_BatcherBindTexture(int32_t stage, ovBitmap* bitmap) {
-    if (stage < 0 || stage >= kTextureStages) return;
-    void* handle = nullptr;
-    if (bitmap) {
-        handle = bitmap->hardware.texture;
-    } else if (batcher.requested_shader == batcher.default_shader && batcher.white_texture) {
-        handle = batcher.white_texture->hardware.texture;
+namespace {
+
+// The texture a stage gets for a bitmap; for none, the white texture while the default shader is
+// requested.
+void* StageTexture(const ovBitmap* bitmap) {
+    if (bitmap) return bitmap->hardware.texture;
+    if (batcher.requested_shader == batcher.default_shader && batcher.white_texture) {
+        return batcher.white_texture->hardware.texture;
     }
-    if (handle == batcher.bound_texture[stage]) return;
+    return nullptr;
+}
+
+void SwitchTexture(int32_t stage, ovBitmap* bitmap, void* handle) {
     OVI_BatcherFlush();
     batcher.bound_bitmap[stage] = bitmap;
     batcher.bound_texture[stage] = handle;
     Renderer()->SetTexture(stage, handle);
+}
+
+}  // namespace
+
+void OVI_BatcherBindTexture(int32_t stage, ovBitmap* bitmap) {
+    if (stage < 0 || stage >= kTextureStages) return;
+    void* handle = StageTexture(bitmap);
+    if (handle == batcher.bound_texture[stage]) return;
+    SwitchTexture(stage, bitmap, handle);
     if (stage == 0) OVI_BatcherRefreshReadyTexture();
 }
 
@@ -274,15 +291,24 @@ void OVI_BatcherSetPrimitive(int32_t kind) {
     OVI_BatcherRefreshReadyTexture();
 }
 
-void OVI_BatcherAddQuad(ovBitmap* bitmap, const ovVertex* vertices) {
-    if (!batcher.locked) return;
+bool OVI_BatcherPrepareQuad(ovBitmap* bitmap) {
+    if (!batcher.locked) return false;
     if (!batcher.states_valid) OVI_BatcherApplyStates();
     if (batcher.primitive_kind != OV_PRIMITIVE_TRIANGLES) OVI_BatcherSetPrimitive(OV_PRIMITIVE_TRIANGLES);
-    OVI_BatcherBindTexture(0, bitmap);
-    if (!batcher.locked) return;  // a flush above found no buffer to lock
-    std::memcpy(batcher.locked + batcher.pending, vertices, 4 * sizeof(ovVertex));
-    batcher.pending += 4;
-    if (batcher.pending >= kBatchVertices) OVI_BatcherFlush();
+    // Binding stage 0 as OVI_BatcherBindTexture does, without its stage checks.
+    void* handle = StageTexture(bitmap);
+    if (handle != batcher.bound_texture[0]) {
+        SwitchTexture(0, bitmap, handle);
+        OVI_BatcherRefreshReadyTexture();
+    }
+    return batcher.locked != nullptr;  // a flush above may have found no buffer to lock
+}
+
+void OVI_BatcherAddQuad(ovBitmap* bitmap, const ovVertex* vertices) {
+    if (!OVI_BatcherPrepareQuad(bitmap)) return;
+    ovVertex* out = batcher.cursor;
+    std::memcpy(out, vertices, 4 * sizeof(ovVertex));
+    OVI_BatcherCommitQuad(out);
 }
 
 void OVI_BatcherAddLine(const ovVertex* vertices) {
@@ -290,9 +316,9 @@ void OVI_BatcherAddLine(const ovVertex* vertices) {
     OVI_BatcherBindTexture(0, nullptr);
     OVI_BatcherApplyStates();
     if (!batcher.locked) return;
-    std::memcpy(batcher.locked + batcher.pending, vertices, 2 * sizeof(ovVertex));
-    batcher.pending += 2;
-    if (batcher.pending >= kBatchVertices) OVI_BatcherFlush();
+    std::memcpy(batcher.cursor, vertices, 2 * sizeof(ovVertex));
+    batcher.cursor += 2;
+    if (batcher.cursor >= batcher.last_quad + 4) OVI_BatcherFlush();
 }
 
 void OVI_BatcherBeginEye() {

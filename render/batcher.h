@@ -41,6 +41,11 @@ struct ovDrawBatcher {
     // Kept up to date wherever one of those changes, so a sprite tests one word instead of five.
     // First, so that the one batcher can start with it set to its own address.
     void* ready_texture;
+    // The next free vertex of the locked ring buffer and the place of the buffer's last quad (both
+    // null while no buffer is locked): a quad is written at the cursor, and the batch is drawn
+    // once the last quad is written.
+    ovVertex* cursor;
+    ovVertex* last_quad;
     int32_t primitive_kind;
     ovSamplerStates applied;
     ovSamplerStates requested;
@@ -55,7 +60,6 @@ struct ovDrawBatcher {
     IndexBufferImp* triangle_indices[2];
     VertexBufferImp* triangle_vertices[2];
     int32_t triangle_pair;
-    int32_t pending;
     int32_t ring_index;
     ovVertex* locked;  // the current ring buffer while locked
     ovShader* requested_shader;
@@ -76,9 +80,15 @@ struct ovDrawState {
 };
 
 // The one batcher of the engine and its drawing state (main thread only). Reached inline: every
-// sprite drawn reads them.
-extern ovDrawBatcher ovBatcher;
-extern ovDrawState ovCurrentDrawState;
+// sprite drawn reads them. Hidden where objects are position-independent, so that a sprite reaches
+// them directly instead of through the global offset table; only the engine itself uses them.
+#if defined(__ELF__)
+#define OVI_ENGINE_STATE __attribute__((visibility("hidden")))
+#else
+#define OVI_ENGINE_STATE
+#endif
+extern ovDrawBatcher ovBatcher OVI_ENGINE_STATE;
+extern ovDrawState ovCurrentDrawState OVI_ENGINE_STATE;
 inline ovDrawBatcher& OVI_Batcher() { return ovBatcher; }
 inline ovDrawState& OVI_DrawState() { return ovCurrentDrawState; }
 
@@ -110,18 +120,19 @@ inline void OVI_BatcherRefreshReadyTexture() {
                        ovCurrentDrawState.alpha > 0.0f;
     b.ready_texture = ready ? b.bound_texture[0] : &ovBatcher;
 }
-// The common case of a sprite: states applied, quads pending and the same texture bound. Then the
-// caller may write four vertices straight into the ring buffer and commit them; otherwise (null)
-// it goes through OVI_BatcherAddQuad, which takes the slow path with the same result. A null
-// texture never takes the fast path.
-inline ovVertex* OVI_BatcherQuadSlot(void* texture) {
-    ovDrawBatcher& b = ovBatcher;
-    return b.ready_texture == texture ? b.locked + b.pending : nullptr;
-}
-inline void OVI_BatcherCommitQuad() {
-    ovDrawBatcher& b = ovBatcher;
-    b.pending += 4;
-    if (b.pending >= kBatchVertices) OVI_BatcherFlush();
+// Vertices written since the last flush.
+inline int32_t OVI_BatcherPending() { return static_cast<int32_t>(ovBatcher.cursor - ovBatcher.locked); }
+// The common case of a sprite: states applied, quads pending and this texture bound (never null).
+// Then the caller writes four vertices at the cursor and commits them; otherwise it asks
+// OVI_BatcherPrepareQuad first.
+inline bool OVI_BatcherSpriteReady(const void* texture) { return ovBatcher.ready_texture == texture; }
+// Gets the batcher ready for a quad of this bitmap (or none): states applied, triangles, the
+// texture bound at stage 0. False when no ring buffer is locked: the quad is dropped.
+bool OVI_BatcherPrepareQuad(ovBitmap* bitmap);
+// Counts the four vertices written at `written` (the cursor) and draws a full batch at once.
+inline void OVI_BatcherCommitQuad(const ovVertex* written) {
+    ovBatcher.cursor += 4;
+    if (written >= ovBatcher.last_quad) OVI_BatcherFlush();
 }
 void OVI_BatcherAddLine(const ovVertex* vertices);
 // Start of an eye: default states, shader and drawing state; statistics zeroed.

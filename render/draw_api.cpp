@@ -51,42 +51,72 @@ void SetColor(const float* red, const float* green, const float* blue, bool bgra
     for (ovVertex& vertex : state.quad) vertex.color = state.color_word;
 }
 
-// The four corners of an unrotated sprite, written straight into the ring buffer. Depth and colour
-// come from the template's first vertex, which always holds the current ones.
+// The four corners of an unrotated sprite, written at the batcher's cursor. Depth and colour come
+// from the template's first vertex, which always holds the current ones. The corners are exactly
+// what the template path gives: x and y as given, x + width and y + height.
 #if defined(__SSE2__)
-// Each 24-byte vertex is x y z colour u v, so the quad is six 16-byte rows:
-//   [l t z c] [u0 v0 r t] [z c u1 v0] [l b z c] [u0 v1 r b] [z c u1 v1]
-// built from three registers (corners, texture rectangle, depth and colour) with one shuffle each.
-inline void WriteSpriteQuad(ovVertex* out, float x, float y, int32_t width, int32_t height,
-                            const ovBitmapHardwareData& hw, const ovVertex& current) {
-    const __m128 uv = _mm_loadu_ps(&hw.left);  // u0 v0 u1 v1
-    const __m128 zc = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&current.z)));  // z c
-    const __m128i size = _mm_set_epi32(height, width, 0, 0);
-    const __m128 xy = _mm_unpacklo_ps(_mm_set_ss(x), _mm_set_ss(y));
-    const __m128 ltrb = _mm_add_ps(_mm_movelh_ps(xy, xy), _mm_cvtepi32_ps(size));  // l t r b
-    float* row = &out[0].x;
-    _mm_storeu_ps(row + 0, _mm_movelh_ps(ltrb, zc));
-    _mm_storeu_ps(row + 4, _mm_shuffle_ps(uv, ltrb, _MM_SHUFFLE(1, 2, 1, 0)));
-    _mm_storeu_ps(row + 8, _mm_shuffle_ps(zc, uv, _MM_SHUFFLE(1, 2, 1, 0)));
-    _mm_storeu_ps(row + 12, _mm_shuffle_ps(ltrb, zc, _MM_SHUFFLE(1, 0, 3, 0)));
-    _mm_storeu_ps(row + 16, _mm_shuffle_ps(uv, ltrb, _MM_SHUFFLE(3, 2, 3, 0)));
-    _mm_storeu_ps(row + 20, _mm_shuffle_ps(zc, uv, _MM_SHUFFLE(3, 2, 1, 0)));
+// Each 24-byte vertex is three 8-byte pairs (position, depth and colour, texture coordinate), so the
+// quad is six 16-byte rows of two pairs:
+//   [l t | z c] [u0 v0 | r t] [z c | u1 v0] [l b | z c] [u0 v1 | r b] [z c | u1 v1]
+// Each row takes one shuffle of two registers, done in place on a register whose other half is no
+// longer needed, so nothing is copied: six shuffles and six stores after the loads.
+inline void WriteSpriteQuad(ovVertex* out, const float* x, const float* y, const ovBitmap& bitmap,
+                            const ovVertex& current) {
+    const __m128 xy = _mm_unpacklo_ps(_mm_load_ss(x), _mm_load_ss(y));  // x y 0 0
+    const __m128 size = _mm_cvtepi32_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&bitmap.width)));
+    __m128d corners = _mm_castps_pd(_mm_movelh_ps(xy, _mm_add_ps(xy, size)));  // l t | r b
+    __m128d crossed = _mm_castsi128_pd(_mm_shuffle_epi32(_mm_castpd_si128(corners), _MM_SHUFFLE(3, 0, 1, 2)));
+    __m128d uv = _mm_loadu_pd(reinterpret_cast<const double*>(&bitmap.hardware.left));  // u0 v0 | u1 v1
+    __m128d uv_crossed = _mm_castsi128_pd(_mm_shuffle_epi32(_mm_castpd_si128(uv), _MM_SHUFFLE(3, 0, 1, 2)));
+    __m128d depth_color = _mm_load_sd(reinterpret_cast<const double*>(&current.z));  // z c | 0 0
+    // crossed is r t | l b and uv_crossed u1 v0 | u0 v1; the rows are stored in the order that lets
+    // every shuffle overwrite its own register. `pair` counts 8-byte pairs from the first vertex.
+    double* pair = reinterpret_cast<double*>(out);
+    depth_color = _mm_unpacklo_pd(depth_color, uv_crossed);  // z c | u1 v0
+    _mm_storeu_pd(pair + 4, depth_color);
+    uv_crossed = _mm_shuffle_pd(uv_crossed, corners, 3);  // u0 v1 | r b
+    _mm_storeu_pd(pair + 8, uv_crossed);
+    corners = _mm_unpacklo_pd(corners, depth_color);  // l t | z c
+    _mm_storeu_pd(pair + 0, corners);
+    depth_color = _mm_shuffle_pd(depth_color, uv, 2);  // z c | u1 v1
+    _mm_storeu_pd(pair + 10, depth_color);
+    uv = _mm_unpacklo_pd(uv, crossed);  // u0 v0 | r t
+    _mm_storeu_pd(pair + 2, uv);
+    crossed = _mm_shuffle_pd(crossed, corners, 3);  // l b | z c
+    _mm_storeu_pd(pair + 6, crossed);
 }
 #else
-inline void WriteSpriteQuad(ovVertex* out, float x, float y, int32_t width, int32_t height,
-                            const ovBitmapHardwareData& hw, const ovVertex& current) {
+inline void WriteSpriteQuad(ovVertex* out, const float* x, const float* y, const ovBitmap& bitmap,
+                            const ovVertex& current) {
     // Everything read into locals first: the vertex stores could otherwise alias the bitmap and
     // the drawing state, and the compiler would read them again after every store.
+    const ovBitmapHardwareData& hw = bitmap.hardware;
+    const float left = *x, top = *y;
     const float u0 = hw.left, v0 = hw.top, u1 = hw.right, v1 = hw.bottom;
-    const float right = x + static_cast<float>(width), bottom = y + static_cast<float>(height);
+    const float right = left + static_cast<float>(bitmap.width), bottom = top + static_cast<float>(bitmap.height);
     const float z = current.z;
     const uint32_t color = current.color;
-    out[0] = {x, y, z, color, u0, v0};
-    out[1] = {right, y, z, color, u1, v0};
-    out[2] = {x, bottom, z, color, u0, v1};
+    out[0] = {left, top, z, color, u0, v0};
+    out[1] = {right, top, z, color, u1, v0};
+    out[2] = {left, bottom, z, color, u0, v1};
     out[3] = {right, bottom, z, color, u1, v1};
 }
 #endif
+
+// Writes a sprite at the cursor and counts it.
+inline void AddSprite(const ovBitmap& bitmap, const float* x, const float* y) {
+    ovVertex* out = OVI_Batcher().cursor;
+    WriteSpriteQuad(out, x, y, bitmap, OVI_DrawState().quad[0]);
+    OVI_BatcherCommitQuad(out);
+}
+
+// The uncommon start of a run of sprites: a bitmap without a texture or a drawing alpha of 0 draws
+// nothing; otherwise the batcher flushes, applies states and binds as any quad needs. Out of line
+// and reached by a jump, so that the common case needs no stack frame.
+__attribute__((noinline)) void StartSprites(ovBitmap* bitmap, const float* x, const float* y) {
+    if (!bitmap->hardware.texture || OVI_DrawState().alpha <= 0.0f) return;
+    if (OVI_BatcherPrepareQuad(bitmap)) AddSprite(*bitmap, x, y);
+}
 
 }  // namespace
 
@@ -165,21 +195,9 @@ void OV_CALL OV_DrawRectangle(const float* x, const float* y, const float* width
 
 void OV_CALL OV_DrawBitmap(ovBitmap* bitmap, const float* x, const float* y) {
     if (!bitmap || bitmap->state != OV_BITMAP_STATE_READY || !x || !y) return;
-    ovDrawState& state = OVI_DrawState();
-    const ovBitmapHardwareData& hw = bitmap->hardware;
-    if (ovVertex* out = OVI_BatcherQuadSlot(hw.texture)) {
-        WriteSpriteQuad(out, *x, *y, bitmap->width, bitmap->height, hw, state.quad[0]);
-        OVI_BatcherCommitQuad();
-        return;
-    }
-    // The fast path also stands for a texture on the GPU and an alpha above 0.
-    if (!hw.texture || state.alpha <= 0.0f) return;
-    const float left = *x, top = *y;
-    ovVertex* quad = state.quad;
-    SetTemplateCorners(quad, left, top, left + static_cast<float>(bitmap->width),
-                       top + static_cast<float>(bitmap->height));
-    SetTemplateUv(quad, hw.left, hw.top, hw.right, hw.bottom);
-    OVI_BatcherAddQuad(bitmap, quad);
+    // A ready texture also stands for a texture on the GPU and an alpha above 0.
+    if (!OVI_BatcherSpriteReady(bitmap->hardware.texture)) return StartSprites(bitmap, x, y);
+    AddSprite(*bitmap, x, y);
 }
 
 void OV_CALL OV_DrawBitmapRotatedScaled(ovBitmap* bitmap, const float* x, const float* y, const float* angle,
@@ -210,8 +228,10 @@ void OV_CALL OV_DrawBitmapLine(ovBitmap* bitmap, const float* a, const float* b,
     float distance = std::sqrt(dx * dx + dy * dy);
     if (distance < 1e-6f) return;
     float nx = dy / distance, ny = -dx / distance;
-    ovDrawState& state = OVI_DrawState();
-    ovVertex* quad = state.quad;
+    const ovDrawState& state = OVI_DrawState();
+    // The end colours are this band's own: a copy of the template keeps them out of later draws.
+    ovVertex quad[4];
+    std::memcpy(quad, state.quad, sizeof(quad));
     float ha = width_a * 0.5f, hb = width_b * 0.5f;
     quad[0].x = a[0] - nx * ha;
     quad[0].y = a[1] - ny * ha;
@@ -221,7 +241,7 @@ void OV_CALL OV_DrawBitmapLine(ovBitmap* bitmap, const float* a, const float* b,
     quad[2].y = b[1] - ny * hb;
     quad[3].x = b[0] + nx * hb;
     quad[3].y = b[1] + ny * hb;
-    // The end colours replace the template colours; packed in the renderer's byte order.
+    // Packed in the renderer's byte order.
     uint32_t word_a = OVI_PackColor(color_a[0], color_a[1], color_a[2], color_a[3], state.bgra);
     uint32_t word_b = OVI_PackColor(color_b[0], color_b[1], color_b[2], color_b[3], state.bgra);
     quad[0].color = quad[1].color = word_a;

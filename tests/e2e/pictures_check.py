@@ -266,12 +266,12 @@ def scene_variants(x, y):
     if 8 <= x < 56 and 36 <= y < 44:
         # The band's corners at a take the texture's top edge and those at b its bottom edge, and
         # its left edge lies on the side a - n w / 2 (n = (0, -1) here, so y = 44): u runs up
-        # across the band and v along it.
+        # across the band and v along it. Its colours at both ends are green.
         if x in (31, 32) or y in (39, 40):
             return None
         u = int((44.0 - (y + 0.5)) / 8.0 * 16.0)
         v = int((x + 0.5 - 8.0) / 48.0 * 16.0)
-        return quads(u, v)
+        return (0, quads(u, v)[1], 0)
     return BLACK
 
 

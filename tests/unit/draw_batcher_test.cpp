@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "base/api_slots.h"
 #include "draw_test_support.h"
@@ -97,9 +99,9 @@ TEST_F(DrawFixture, ZeroAlphaSkipsRectanglesButRotatedBitmapsStillBatch) {
     FakeBitmap bitmap;
     float x = 0, y = 0, angle = 0, scale = 1;
     OV_DrawBitmap(&bitmap.bitmap, &x, &y);
-    EXPECT_EQ(OVI_Batcher().pending, 0);
+    EXPECT_EQ(OVI_BatcherPending(), 0);
     OV_DrawBitmapRotatedScaled(&bitmap.bitmap, &x, &y, &angle, &scale);
-    EXPECT_EQ(OVI_Batcher().pending, 4);
+    EXPECT_EQ(OVI_BatcherPending(), 4);
 }
 
 // Sprites of one texture go straight into the ring buffer until something they depend on changes:
@@ -116,10 +118,10 @@ TEST_F(DrawFixture, TheSpriteFastPathEndsAtEveryChangeItDependsOn) {
     EXPECT_EQ(renderer.blend_calls, std::vector<int32_t>{OV_BLEND_ADDITIVE});
     OV_SetAlpha(&zero);
     sprite();
-    EXPECT_EQ(OVI_Batcher().pending, 4);  // nothing drawn at alpha 0
+    EXPECT_EQ(OVI_BatcherPending(), 4);  // nothing drawn at alpha 0
     OV_SetAlpha(&one);
     sprite();
-    EXPECT_EQ(OVI_Batcher().pending, 8);
+    EXPECT_EQ(OVI_BatcherPending(), 8);
     Line();
     sprite();  // back from lines to triangles
     EXPECT_EQ(renderer.draws.size(), 3u);
@@ -130,10 +132,10 @@ TEST_F(DrawFixture, TheSpriteFastPathEndsAtEveryChangeItDependsOn) {
     FakeBitmap loading;
     loading.bitmap.state = OV_BITMAP_STATE_LOADING;
     OV_DrawBitmap(&loading.bitmap, &x, &y);
-    EXPECT_EQ(OVI_Batcher().pending, 4);
+    EXPECT_EQ(OVI_BatcherPending(), 4);
     OVI_BatcherEndFrame();  // unlocked for presenting: a sprite now must not write anywhere
     sprite();
-    EXPECT_EQ(OVI_Batcher().pending, 0);
+    EXPECT_EQ(OVI_BatcherPending(), 0);
 }
 
 // The first sprite of a texture goes through the batcher's general path, the next ones straight
@@ -198,7 +200,7 @@ TEST_F(DrawFixture, DrawingGeometry) {
     EXPECT_EQ(l[0].color, 0xFFFF0000u);
     EXPECT_EQ(l[2].color, 0x7F0000FFu);
     OV_DrawBitmapLine(&plain.bitmap, a, a, 4.0f, 2.0f, red, blue);  // zero length: nothing
-    EXPECT_EQ(OVI_Batcher().pending, 0);
+    EXPECT_EQ(OVI_BatcherPending(), 0);
 }
 
 TEST_F(DrawFixture, ColourWordsFollowTheRendererByteOrder) {
@@ -300,5 +302,133 @@ TEST_F(DrawFixture, FrameStatisticsAndTheRingIsRelockedNextFrame) {
     OVI_BatcherBeginEye();
     EXPECT_EQ(OVI_Batcher().statistics.bitmap_batches, 0);
     Rectangle();
-    EXPECT_EQ(OVI_Batcher().pending, 4);
+    EXPECT_EQ(OVI_BatcherPending(), 4);
+}
+
+// Sprite runs against a plain model of the batcher: every DrawBitmap is the template quad of its
+// bitmap (x and y exactly as given, x + width, y + height, the current depth and colour), a batch
+// ends at a texture switch or at 96 quads, and the stream the renderer receives is exactly that,
+// vertex for vertex, whichever way each sprite took into the ring buffer.
+namespace {
+
+enum class SpriteStep { kSprites, kAlternating, kAlpha, kDepth, kColor, kBitmapLine };
+struct SpriteScript {
+    const char* name;
+    std::vector<std::tuple<SpriteStep, int, float>> steps;  // step, sprite count or bitmap, value
+};
+
+}  // namespace
+
+TEST_F(DrawFixture, SpriteRunsGiveTheModelsVerticesDrawsAndBinds) {
+    using S = SpriteStep;
+    const SpriteScript scripts[] = {
+        {"one texture over three batches", {{S::kSprites, 200, 0}}},
+        {"alternating textures", {{S::kAlternating, 9, 0}}},
+        {"texture switches across the 96-quad limit",
+         {{S::kSprites, 95, 0}, {S::kSprites, 3, 1}, {S::kSprites, 97, 0}, {S::kAlternating, 4, 0}}},
+        {"colour, alpha and depth inside a run",
+         {{S::kSprites, 10, 0},
+          {S::kAlpha, 0, 0.5f},
+          {S::kSprites, 10, 0},
+          {S::kDepth, 0, 0.125f},
+          {S::kSprites, 90, 0},
+          {S::kColor, 0, 0.25f},
+          {S::kSprites, 3, 0}}},
+        {"alpha 0 draws nothing", {{S::kSprites, 2, 0}, {S::kAlpha, 0, 0.0f}, {S::kSprites, 2, 0},
+                                   {S::kAlpha, 0, 1.0f}, {S::kSprites, 2, 1}}},
+        {"a bitmap line's colours stay its own", {{S::kSprites, 2, 0}, {S::kBitmapLine, 0, 0}, {S::kSprites, 2, 0},
+                                                  {S::kBitmapLine, 1, 0}, {S::kSprites, 2, 1}}},
+    };
+    for (const SpriteScript& script : scripts) {
+        SCOPED_TRACE(script.name);
+        OVI_BatcherBeginEye();
+        ResetRecords();
+        FakeBitmap a(33, 17), b(16, 8);
+        a.bitmap.hardware.left = 0.125f, a.bitmap.hardware.top = 0.25f;
+        a.bitmap.hardware.right = 0.75f, a.bitmap.hardware.bottom = 0.875f;
+        ovBitmap* bitmaps[2] = {&a.bitmap, &b.bitmap};
+        struct Quad {
+            void* texture;
+            bool known;  // the model's vertices; a bitmap line's geometry is checked elsewhere
+            ovVertex v[4];
+        };
+        std::vector<Quad> model;
+        float depth = 0.5f, one = 1.0f;
+        OV_SetDrawDepth(&depth);
+        OV_SetColorBgra(&one, &one, &one);
+        OV_SetAlpha(&one);
+        int serial = 0;
+        auto sprite = [&](ovBitmap* bitmap) {
+            ++serial;
+            // Negative zero, fractions and negative positions must come through bit for bit.
+            float x = serial % 7 == 0 ? -0.0f : serial * 1.25f - 7.0f;
+            float y = serial % 5 == 0 ? -0.0f : serial * 0.5f - 3.0f;
+            OV_DrawBitmap(bitmap, &x, &y);
+            if (OV_GetAlpha() <= 0.0f) return;
+            const ovBitmapHardwareData& hw = bitmap->hardware;
+            const float r = x + static_cast<float>(bitmap->width), bottom = y + static_cast<float>(bitmap->height);
+            const uint32_t c = OVI_DrawState().color_word;
+            model.push_back({hw.texture, true,
+                             {{x, y, depth, c, hw.left, hw.top},
+                              {r, y, depth, c, hw.right, hw.top},
+                              {x, bottom, depth, c, hw.left, hw.bottom},
+                              {r, bottom, depth, c, hw.right, hw.bottom}}});
+        };
+        for (const auto& [step, count, value] : script.steps) {
+            float v = value;
+            switch (step) {
+                case S::kSprites:
+                    for (int i = 0; i < count; ++i) sprite(bitmaps[0]);
+                    break;
+                case S::kAlternating:
+                    for (int i = 0; i < count; ++i) sprite(bitmaps[i % 2]);
+                    break;
+                case S::kAlpha:
+                    OV_SetAlpha(&v);
+                    break;
+                case S::kDepth:
+                    OV_SetDrawDepth(&v);
+                    depth = v;
+                    break;
+                case S::kColor:
+                    OV_SetColorBgra(&v, &one, &v);
+                    break;
+                case S::kBitmapLine: {
+                    float from[2] = {0, 0}, to[2] = {10, 0}, red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 0.5f};
+                    OV_DrawBitmapLine(bitmaps[count], from, to, 4.0f, 2.0f, red, blue);
+                    model.push_back({bitmaps[count]->hardware.texture, false, {}});
+                    break;
+                }
+            }
+        }
+        OVI_BatcherFlush();
+
+        std::vector<int32_t> expected_counts;
+        size_t expected_binds = 0;
+        void* bound = nullptr;
+        for (size_t i = 0; i < model.size(); ++i) {
+            if (model[i].texture != bound) ++expected_binds;
+            if (i == 0 || model[i].texture != bound || expected_counts.back() == kBatchVertices) {
+                expected_counts.push_back(0);
+            }
+            expected_counts.back() += 4;
+            bound = model[i].texture;
+        }
+        std::vector<int32_t> counts;
+        std::vector<ovVertex> stream;
+        for (const draw_test::DrawCall& draw : renderer.draws) {
+            EXPECT_FALSE(draw.lines);
+            counts.push_back(draw.vertex_count);
+            stream.insert(stream.end(), draw.vertices.begin(), draw.vertices.end());
+        }
+        EXPECT_EQ(counts, expected_counts);
+        EXPECT_EQ(renderer.texture_calls.size(), expected_binds);
+        ASSERT_EQ(stream.size(), model.size() * 4);
+        for (size_t q = 0; q < model.size(); ++q) {
+            if (model[q].known && std::memcmp(&stream[q * 4], model[q].v, sizeof(model[q].v)) != 0) {
+                ADD_FAILURE() << "quad " << q << " differs from the model";  // the first one says enough
+                break;
+            }
+        }
+    }
 }

@@ -22,6 +22,7 @@ struct DrawCall {
     int32_t vertex_count;
     int32_t primitives;
     std::vector<ovVertex> first_vertices;  // up to four vertices as drawn
+    std::vector<ovVertex> vertices;        // every vertex as drawn
 };
 
 class DrawRecorder : public RendImpRecording {
@@ -61,10 +62,11 @@ public:
 
 private:
     void Note(bool lines, VertexBufferImp* buffer, int32_t vertex_count, int32_t primitives) {
-        DrawCall call{lines, buffer, vertex_count, primitives, {}};
+        DrawCall call{lines, buffer, vertex_count, primitives, {}, {}};
         auto* data = static_cast<const ovVertex*>(buffer->implementation);
         if (buffer->format == OV_VERTEX_FORMAT_BASIC) {
             for (int32_t i = 0; i < vertex_count && i < 4; ++i) call.first_vertices.push_back(data[i]);
+            if (vertex_count > 0 && vertex_count <= buffer->vertex_count) call.vertices.assign(data, data + vertex_count);
         }
         draws.push_back(call);
     }

@@ -188,8 +188,9 @@ static void scene_transform(void) {
 }
 
 /* The other textured drawing calls, with point sampling: a quad with given corners, an untextured
- * quad whose colour word is 0xAARRGGBB, a textured band from a to b, and a sub-rectangle (the
- * green quadrant) stretched over the bitmap's whole size. */
+ * quad whose colour word is 0xAARRGGBB, a textured band from a to b in green only, and a
+ * sub-rectangle (the green quadrant) stretched over the bitmap's whole size. The band's colours are
+ * its own: the whole bitmap drawn after it keeps every colour. */
 static void scene_variants(void) {
     ovQuadVertices quad = {{
         {4.0f, 4.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
@@ -197,7 +198,7 @@ static void scene_variants(void) {
         {4.0f, 20.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 1.0f},
         {20.0f, 20.0f, 0.0f, 0xFFFFFFFFu, 1.0f, 1.0f},
     }};
-    float a[2] = {8.0f, 40.0f}, b[2] = {56.0f, 40.0f}, white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float a[2] = {8.0f, 40.0f}, b[2] = {56.0f, 40.0f}, green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
     float z = ov->GetDrawDepth();
     int i;
     ov->Clear(0.0f, 0.0f, 0.0f);
@@ -209,7 +210,7 @@ static void scene_variants(void) {
         quad.vertex[i].color = 0xFFFF0000u;
     }
     ov->DrawBitmapQuad(NULL, &quad);
-    ov->DrawBitmapLine(quads, a, b, 8.0f, 8.0f, white, white);
+    ov->DrawBitmapLine(quads, a, b, 8.0f, 8.0f, green, green);
     ov->SetBitmapSubRectangle(quads, 8, 0, 8, 8);
     bitmap_at(quads, 44.0f, 4.0f);
     ov->SetBitmapSubRectangle(quads, 0, 0, 16, 16);
