@@ -336,9 +336,9 @@ TEST_F(BitmapTest, OnePassDecoderTakesOnlyPlainFiles) {
         }
         free(bitmap.pixels);
     }
-    // The fixtures of 8-bit samples and palettes take the one pass (the fixture test above compares
-    // their pixels); 16-bit samples, grey below 8 bits, interlacing and a gamma to correct do not.
-    const char* const one_pass_fixtures[] = {"grey8.png", "grey_alpha8.png", "rgb8.png", "rgba8.png", "palette1.png",
+    // The fixtures of 8-bit samples, grey below 8 bits and palettes take the one pass (the fixture
+    // test above compares their pixels); 16-bit samples, interlacing and a gamma to correct do not.
+    const char* const one_pass_fixtures[] = {"grey1.png", "grey2.png", "grey4.png", "grey8.png", "grey_alpha8.png", "rgb8.png", "rgba8.png", "palette1.png",
                                              "palette2.png", "palette4.png", "palette8.png", "palette_trns.png",
                                              "grey_trns.png", "rgb_trns.png", "rgb_gamma45.png"};
     for (const DecodeCase& c : kCases) {
