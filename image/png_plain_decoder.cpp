@@ -316,38 +316,67 @@ void IndexedRow(const uint8_t* __restrict row, uint8_t* __restrict out, uint32_t
     }
 }
 
+// Rows of samples are read a pixel at a time as one little-endian word (the row buffer has room
+// past its end) and written as one word.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kWordPixels = true;
+#else
+constexpr bool kWordPixels = false;
+#endif
+
+inline uint32_t LoadWord(const uint8_t* from) {
+    uint32_t word;
+    std::memcpy(&word, from, 4);
+    return word;
+}
+inline void StoreWord(uint8_t* to, uint32_t word) { std::memcpy(to, &word, 4); }
+// Red and blue of a little-endian word trade places.
+inline uint32_t SwapRedBlue(uint32_t word) {
+    return (word & 0xff00ff00u) | ((word << 16) & 0x00ff0000u) | ((word >> 16) & 0x000000ffu);
+}
+
 void RgbaRow(const uint8_t* __restrict row, uint8_t* __restrict out, uint32_t width, bool swap) {
     if (!swap) {
         std::memcpy(out, row, static_cast<size_t>(width) * 4);
-        return;
-    }
-    for (uint32_t x = 0; x < width; ++x) {
-        out[x * 4 + 0] = row[x * 4 + 2];
-        out[x * 4 + 1] = row[x * 4 + 1];
-        out[x * 4 + 2] = row[x * 4 + 0];
-        out[x * 4 + 3] = row[x * 4 + 3];
+    } else if (kWordPixels) {
+        for (uint32_t x = 0; x < width; ++x) StoreWord(out + x * 4, SwapRedBlue(LoadWord(row + x * 4)));
+    } else {
+        for (uint32_t x = 0; x < width; ++x) {
+            out[x * 4 + 0] = row[x * 4 + 2];
+            out[x * 4 + 1] = row[x * 4 + 1];
+            out[x * 4 + 2] = row[x * 4 + 0];
+            out[x * 4 + 3] = row[x * 4 + 3];
+        }
     }
 }
 
 void RgbRow(const uint8_t* __restrict row, uint8_t* __restrict out, uint32_t width, const PixelFormat& format,
             const PlainLayout& layout) {
-    const int red = format.red, blue = format.blue;
-    if (!layout.transparency) {
+    const uint32_t key = layout.key[1] | (layout.key[3] << 8) | (layout.key[5] << 16);
+    const bool keyed = layout.transparency, swap = format.red != 0;
+    if (kWordPixels) {
         for (uint32_t x = 0; x < width; ++x) {
-            out[x * 4 + red] = row[x * 3 + 0];
-            out[x * 4 + 1] = row[x * 3 + 1];
-            out[x * 4 + blue] = row[x * 3 + 2];
-            out[x * 4 + 3] = 255;
+            const uint32_t colour = LoadWord(row + x * 3) & 0x00ffffffu;
+            const uint32_t alpha = keyed && colour == key ? 0 : 0xff000000u;
+            StoreWord(out + x * 4, (swap ? SwapRedBlue(colour) : colour) | alpha);
         }
         return;
     }
-    const uint8_t kr = layout.key[1], kg = layout.key[3], kb = layout.key[5];
     for (uint32_t x = 0; x < width; ++x) {
         const uint8_t r = row[x * 3 + 0], g = row[x * 3 + 1], b = row[x * 3 + 2];
-        out[x * 4 + red] = r;
+        out[x * 4 + format.red] = r;
         out[x * 4 + 1] = g;
-        out[x * 4 + blue] = b;
-        out[x * 4 + 3] = (r == kr && g == kg && b == kb) ? 0 : 255;
+        out[x * 4 + format.blue] = b;
+        out[x * 4 + 3] = keyed && r == layout.key[1] && g == layout.key[3] && b == layout.key[5] ? 0 : 255;
+    }
+}
+
+void GreyRow(const uint8_t* __restrict row, uint8_t* __restrict out, uint32_t width, const PlainLayout& layout) {
+    const bool keyed = layout.transparency;
+    const uint8_t key = layout.key[1];
+    for (uint32_t x = 0; x < width; ++x) {
+        out[x * 4 + 0] = out[x * 4 + 1] = out[x * 4 + 2] = row[x];
+        out[x * 4 + 3] = keyed && row[x] == key ? 0 : 255;
     }
 }
 
@@ -444,12 +473,8 @@ uint8_t* DecodeRows(const uint8_t* data, const PlainLayout& layout) {
             RgbRow(row, out, layout.width, format, layout);
         } else if (layout.colour_type == 4) {
             GreyAlphaRow(row, out, layout.width);
-        } else {  // grey of 8 bits
-            const uint8_t key = layout.key[1];
-            for (uint32_t x = 0; x < layout.width; ++x) {
-                out[x * 4 + 0] = out[x * 4 + 1] = out[x * 4 + 2] = row[x];
-                out[x * 4 + 3] = layout.transparency && row[x] == key ? 0 : 255;
-            }
+        } else {
+            GreyRow(row, out, layout.width, layout);
         }
     }
     free(raw);
