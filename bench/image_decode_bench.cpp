@@ -253,6 +253,19 @@ const std::vector<PngClass>& PngClasses() {
     classes.push_back({"diagram_rgb_1600x1200", {EncodePng(1600, 1200, PNG_COLOR_TYPE_RGB, DiagramRgb(1600, 1200))}});
     classes.push_back({"photo_rgb_1024x768", {EncodePng(1024, 768, PNG_COLOR_TYPE_RGB, PhotoRgb(1024, 768))}});
     classes.push_back({"real_sprites", real({"wizard_small.png", "wizard_alpha.png", "netscape.png"})});
+    // Sprites one per file, as many games ship them: where the decoder's set-up per file shows.
+    std::vector<std::vector<uint8_t>> small = real({"wizard_small.png"});
+    const int sheet_side = 256;
+    std::vector<uint8_t> sheet = SpriteIndices(sheet_side);
+    for (int cell = 0; cell < 8; ++cell) {
+        const int side = cell < 4 ? 64 : 32, left = (cell % 4) * 64 + (64 - side) / 2, top = (cell / 4) * 64 + (64 - side) / 2;
+        std::vector<uint8_t> cut(static_cast<size_t>(side) * side);
+        for (int y = 0; y < side; ++y)
+            std::memcpy(&cut[static_cast<size_t>(y) * side], &sheet[static_cast<size_t>(top + y) * sheet_side + left], side);
+        small.push_back(cell % 2 ? EncodePng(side, side, PNG_COLOR_TYPE_PALETTE, cut, palette, alpha)
+                                 : EncodePng(side, side, PNG_COLOR_TYPE_RGB_ALPHA, SpriteRgba(cut)));
+    }
+    classes.push_back({"small_sprites", small});
     classes.push_back({"real_art_diagrams", real({"logo.png", "logo_alpha.png", "wizard.png"})});
     classes.push_back({"real_photos_textures", real({"rose.png", "granite.png"})});
     return classes;
@@ -549,7 +562,7 @@ void LinearScanFullPool(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(PngClassBench)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PngClassBench)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(UploadPadded)->Unit(benchmark::kMicrosecond);

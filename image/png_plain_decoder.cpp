@@ -19,8 +19,16 @@
 #include <cstdlib>
 #include <cstring>
 
+// The filters' vector forms need SSE2: always there on x86-64; the 32-bit build compiles them for
+// SSE2 alone and uses them when the processor has it.
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#define OV_PNG_VECTORS 1
+#define OV_PNG_VECTOR_CODE
+#elif defined(__GNUC__) && defined(__i386__)
+#include <emmintrin.h>
+#define OV_PNG_VECTORS 1
+#define OV_PNG_VECTOR_CODE __attribute__((target("sse2")))
 #endif
 
 #include "image/image_loader.h"
@@ -178,29 +186,38 @@ inline uint8_t Paeth(int a, int b, int c) {
     return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
+#if defined(OV_PNG_VECTORS)
+bool VectorsAvailable() {
 #if defined(__SSE2__)
+    return true;
+#else
+    static const bool available = __builtin_cpu_supports("sse2");
+    return available;
+#endif
+}
+
 // Three- and four-byte pixels: the averaging and Paeth filters depend on the pixel to the left, so
 // they run a pixel at a time, its bytes side by side in 16-bit lanes. Each pixel is read as four
 // bytes (the row buffer has room past its end) and written with exactly its own bytes.
 template <int kBytes>
-inline void StorePixel(uint8_t* to, __m128i lanes) {
+OV_PNG_VECTOR_CODE inline void StorePixel(uint8_t* to, __m128i lanes) {
     const uint32_t word = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
     std::memcpy(to, &word, kBytes);
 }
 
-inline __m128i LoadPixel(const uint8_t* from) {
+OV_PNG_VECTOR_CODE inline __m128i LoadPixel(const uint8_t* from) {
     uint32_t word;
     std::memcpy(&word, from, 4);
     return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(word)), _mm_setzero_si128());
 }
 
-inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
+OV_PNG_VECTOR_CODE inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
 
 // The sums stay below 256 in each 16-bit lane, so a byte-wise add wraps them as the filters want.
 template <int kBytes>
-void AverageVector(uint8_t* __restrict row, const uint8_t* __restrict above, size_t size) {
+OV_PNG_VECTOR_CODE void AverageVector(uint8_t* __restrict row, const uint8_t* __restrict above, size_t size) {
     __m128i left = _mm_setzero_si128();
     for (size_t i = 0; i < size; i += kBytes) {
         const __m128i up = LoadPixel(above + i);
@@ -213,7 +230,7 @@ void AverageVector(uint8_t* __restrict row, const uint8_t* __restrict above, siz
 // every byte triple): with t = 3 * corner - (left + up), the nearest is the larger of left and up
 // when t <= the smaller, else the smaller when the larger <= t, else the corner.
 template <int kBytes>
-void PaethVector(uint8_t* __restrict row, const uint8_t* __restrict above, size_t size) {
+OV_PNG_VECTOR_CODE void PaethVector(uint8_t* __restrict row, const uint8_t* __restrict above, size_t size) {
     __m128i left = _mm_setzero_si128(), corner = _mm_setzero_si128();
     for (size_t i = 0; i < size; i += kBytes) {
         const __m128i up = LoadPixel(above + i);
@@ -239,8 +256,8 @@ void Unfilter(int filter, uint8_t* __restrict row, const uint8_t* __restrict abo
             for (size_t i = 0; i < size; ++i) row[i] = static_cast<uint8_t>(row[i] + above[i]);
             break;
         case 3:
-#if defined(__SSE2__)
-            if (kBytes >= 3) {
+#if defined(OV_PNG_VECTORS)
+            if (kBytes >= 3 && VectorsAvailable()) {
                 AverageVector<kBytes>(row, above, size);
                 break;
             }
@@ -253,8 +270,8 @@ void Unfilter(int filter, uint8_t* __restrict row, const uint8_t* __restrict abo
             }
             break;
         case 4:
-#if defined(__SSE2__)
-            if (kBytes >= 3) {
+#if defined(OV_PNG_VECTORS)
+            if (kBytes >= 3 && VectorsAvailable()) {
                 PaethVector<kBytes>(row, above, size);
                 break;
             }
