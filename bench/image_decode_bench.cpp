@@ -86,8 +86,9 @@ const std::vector<uint8_t>& JpegFile() {
 //
 // Every side decodes the same bytes in memory into 8-bit RGBA. The classes are those a game ships:
 // flat-colour sprite art (true colour with alpha, and indexed with transparency), diagrams and line
-// art, photo-like pictures; large ones are drawn at run time, small real ones are committed beside
-// this file (made with ImageMagick from its built-in pictures). Each class reports the median of
+// art, photo-like pictures, small sprites one per file (where set-up per decode counts); large ones
+// are drawn at run time, small real ones are committed beside this file (made with ImageMagick from
+// its built-in pictures). Each class reports the median of
 // per-round ratios of our time to each peer's, measured in interleaved rounds of per-thread CPU time.
 
 struct PngImage {
