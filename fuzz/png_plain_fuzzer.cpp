@@ -1,5 +1,5 @@
 // The one-pass PNG decoder against libpng on well-formed files with arbitrary contents: the input
-// chooses the format, the size, the palette and transparency, and gives the raw rows (filter bytes
+// chooses the format, the size, interlacing, the palette and transparency, and gives the raw rows (filter bytes
 // and samples); the harness deflates them and writes every chunk with its CRC, so the fuzzer's
 // bytes reach the unfiltering and pixel conversion instead of failing a checksum. Whenever the
 // one-pass decoder takes a file its pixels and alpha flag must equal libpng's.
@@ -60,12 +60,14 @@ bool LibpngPixels(const std::vector<uint8_t>& file, std::vector<uint8_t>* pixels
     const int colour_type = png_get_color_type(png, info), bit_depth = png_get_bit_depth(png, info);
     const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     png_set_gamma(png, 2.2, 1.0 / 2.2);
+    if (bit_depth == 16) png_set_strip_16(png);
     if (colour_type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colour_type == PNG_COLOR_TYPE_GRAY && bit_depth < 8) png_set_expand_gray_1_2_4_to_8(png);
     if (transparency) png_set_tRNS_to_alpha(png);
     if (colour_type == PNG_COLOR_TYPE_GRAY || colour_type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
     *alpha = transparency || (colour_type & PNG_COLOR_MASK_ALPHA);
     if (!*alpha) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
     png_read_update_info(png, info);
     pixels->assign(static_cast<size_t>(width) * height * 4, 0);
     rows.resize(height);
@@ -85,12 +87,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8) return 0;
     static const int kColourTypes[] = {0, 2, 3, 4, 6};
-    static const int kDepths[] = {1, 2, 4, 8};
+    static const int kDepths[] = {1, 2, 4, 8, 16};
     const int colour_type = kColourTypes[data[0] % 5];
-    const int bit_depth = colour_type == 0 || colour_type == 3 ? kDepths[data[1] % 4] : 8;
+    const int bit_depth = colour_type == 3 ? kDepths[data[1] % 4] : colour_type == 0 ? kDepths[data[1] % 5] : data[1] % 2 ? 16 : 8;
+    const bool interlaced = (data[5] & 8) != 0;
     const uint32_t width = 1 + ((data[2] | (data[3] << 8)) % 300), height = 1 + data[4] % 40;
     const bool transparency = (data[5] & 1) != 0, short_stream = (data[5] & 2) != 0;
-    const uint32_t levels = 1u << bit_depth;
+    const uint32_t levels = bit_depth == 16 ? 256 : 1u << bit_depth;
     const uint32_t palette_entries = 1 + data[6] % levels;
     const uint8_t* fill = data + 7;
     const size_t fill_size = size - 7;
@@ -101,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> header;
     Put32(&header, width);
     Put32(&header, height);
-    header.insert(header.end(), {static_cast<uint8_t>(bit_depth), static_cast<uint8_t>(colour_type), 0, 0, 0});
+    header.insert(header.end(), {static_cast<uint8_t>(bit_depth), static_cast<uint8_t>(colour_type), 0, 0,
+                                 static_cast<uint8_t>(interlaced ? 1 : 0)});
     AppendChunk(&png, "IHDR", header);
     if (colour_type == 3) {
         std::vector<uint8_t> palette(palette_entries * 3);
@@ -114,19 +118,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             key.resize(1 + byte() % palette_entries);
             for (uint8_t& entry : key) entry = byte();
         } else if (colour_type == 0) {
-            key = {0, static_cast<uint8_t>(byte() % levels)};
+            key = {static_cast<uint8_t>(bit_depth == 16 ? byte() : 0), static_cast<uint8_t>(byte() % levels)};
         } else if (colour_type == 2) {
-            key = {0, byte(), 0, byte(), 0, byte()};
+            for (int i = 0; i < 3; ++i) key.insert(key.end(), {static_cast<uint8_t>(bit_depth == 16 ? byte() : 0), byte()});
         }
         if (!key.empty()) AppendChunk(&png, "tRNS", key);
     }
     const int channels[] = {1, 0, 3, 1, 2, 0, 4};
-    const size_t row_bytes = (static_cast<size_t>(width) * channels[colour_type] * bit_depth + 7) / 8;
+    // The rows of every pass (Adam7: first column and row, steps), each with its filter byte.
+    static const uint32_t kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                           {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    static const uint32_t kWhole[1][4] = {{0, 0, 1, 1}};
     std::vector<uint8_t> raw;
-    raw.reserve((row_bytes + 1) * height);
-    for (uint32_t y = 0; y < height; ++y) {
-        raw.push_back(static_cast<uint8_t>(byte() % 5));
-        for (size_t i = 0; i < row_bytes; ++i) raw.push_back(byte());
+    for (int p = 0; p < (interlaced ? 7 : 1); ++p) {
+        const uint32_t* pass = interlaced ? kPasses[p] : kWhole[0];
+        const uint32_t pass_width = width > pass[0] ? (width - pass[0] + pass[2] - 1) / pass[2] : 0;
+        const uint32_t pass_height = height > pass[1] ? (height - pass[1] + pass[3] - 1) / pass[3] : 0;
+        if (!pass_width || !pass_height) continue;
+        const size_t row_bytes = (static_cast<size_t>(pass_width) * channels[colour_type] * bit_depth + 7) / 8;
+        for (uint32_t y = 0; y < pass_height; ++y) {
+            raw.push_back(static_cast<uint8_t>(byte() % 5));
+            for (size_t i = 0; i < row_bytes; ++i) raw.push_back(byte());
+        }
     }
     if (short_stream) raw.resize(raw.size() - 1);  // one byte short: libpng's to report
     uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));

@@ -3,8 +3,8 @@
 // On flat-colour art this is several times quicker than libpng's row by row pipeline, and the
 // inflate alone is about three times quicker than zlib's. A file qualifies only when libpng would
 // give exactly the same pixels without a word:
-//   - grey, grey with alpha, RGB or RGBA of 8 bits, grey or a palette of 1, 2, 4 or 8 bits, not
-//     interlaced;
+//   - grey, grey with alpha, RGB or RGBA of 8 or 16 bits (16-bit samples keep their high byte, as
+//     libpng strips them), grey or a palette of 1, 2, 4 or 8 bits, interlaced or not;
 //   - no gamma to apply (no gAMA chunk, or one at the 1/2.2 the display assumes);
 //   - IHDR first, at most one PLTE and one tRNS before the image data, one run of IDAT chunks, IEND;
 //   - every chunk whole with a correct CRC, letters for names, no critical chunk beyond those four,
@@ -58,7 +58,8 @@ struct PlainLayout {
     uint32_t width, height;
     int bit_depth, colour_type;
     bool transparency;
-    uint8_t key[6];            // tRNS of grey (2 bytes) or RGB (6 bytes): the transparent colour
+    bool interlaced;
+    uint16_t key[3];           // tRNS of grey (one sample) or RGB (three): the transparent colour
     size_t palette_offset;     // of the PLTE chunk's length field, 0 when there is none
     uint32_t palette_entries;
     size_t transparency_offset;  // of the tRNS chunk's data
@@ -90,12 +91,14 @@ bool ReadPlainLayout(const uint8_t* data, size_t size, PlainLayout* layout) {
             layout->height = BigEndian32(body + 4);
             layout->bit_depth = body[8];
             layout->colour_type = body[9];
-            if (body[10] != 0 || body[11] != 0 || body[12] != 0) return false;  // deflate, filter 0, no interlace
+            if (body[10] != 0 || body[11] != 0 || body[12] > 1) return false;  // deflate, filter 0, Adam7 or none
+            layout->interlaced = body[12] == 1;
             const bool low_depth = layout->bit_depth == 1 || layout->bit_depth == 2 || layout->bit_depth == 4 ||
                                    layout->bit_depth == 8;
             switch (layout->colour_type) {
-                case 2: case 4: case 6: if (layout->bit_depth != 8) return false; break;
-                case 0: case 3: if (!low_depth) return false; break;
+                case 2: case 4: case 6: if (layout->bit_depth != 8 && layout->bit_depth != 16) return false; break;
+                case 0: if (!low_depth && layout->bit_depth != 16) return false; break;
+                case 3: if (!low_depth) return false; break;
                 default: return false;
             }
             if (layout->width == 0 || layout->height == 0) return false;
@@ -124,15 +127,16 @@ bool ReadPlainLayout(const uint8_t* data, size_t size, PlainLayout* layout) {
                     if (!palette || length == 0 || length > layout->palette_entries) return false;
                     layout->transparency_offset = offset + 8;
                     layout->transparency_entries = length;
-                } else if (layout->colour_type == 0) {
+                } else if (layout->colour_type == 0 || layout->colour_type == 2) {
                     // A key beyond the samples' range is libpng's to warn about.
-                    if (length != 2 || body[0] != 0 || body[1] >= (1u << layout->bit_depth)) return false;
-                } else if (layout->colour_type == 2) {
-                    if (length != 6 || body[0] != 0 || body[2] != 0 || body[4] != 0) return false;
+                    if (length != (layout->colour_type == 0 ? 2u : 6u)) return false;
+                    for (uint32_t i = 0; i < length / 2; ++i) {
+                        layout->key[i] = static_cast<uint16_t>((body[i * 2] << 8) | body[i * 2 + 1]);
+                        if (layout->bit_depth < 16 && layout->key[i] >= (1u << layout->bit_depth)) return false;
+                    }
                 } else {
                     return false;
                 }
-                if (layout->colour_type != 3) std::memcpy(layout->key, body, length);
                 layout->transparency = true;
             } else if (ChunkIs(type, "gAMA")) {
                 // The display assumes 2.2: a file at about 1/2.2 needs no correction.
@@ -196,19 +200,24 @@ bool VectorsAvailable() {
 #endif
 }
 
-// Three- and four-byte pixels: the averaging and Paeth filters depend on the pixel to the left, so
-// they run a pixel at a time, its bytes side by side in 16-bit lanes. Each pixel is read as four
-// bytes (the row buffer has room past its end) and written with exactly its own bytes.
+// Pixels of three bytes or more: the averaging and Paeth filters depend on the pixel to the left, so
+// they run a pixel at a time, its bytes side by side in 16-bit lanes. Each pixel is read as four or
+// eight bytes (the row buffer has room past its end) and written with exactly its own bytes.
 template <int kBytes>
 OV_PNG_VECTOR_CODE inline void StorePixel(uint8_t* to, __m128i lanes) {
-    const uint32_t word = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
-    std::memcpy(to, &word, kBytes);
+    uint8_t bytes[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), _mm_packus_epi16(lanes, lanes));
+    std::memcpy(to, bytes, kBytes);
 }
 
+template <int kBytes>
 OV_PNG_VECTOR_CODE inline __m128i LoadPixel(const uint8_t* from) {
-    uint32_t word;
-    std::memcpy(&word, from, 4);
-    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(word)), _mm_setzero_si128());
+    if (kBytes <= 4) {
+        uint32_t word;
+        std::memcpy(&word, from, 4);
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(word)), _mm_setzero_si128());
+    }
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from)), _mm_setzero_si128());
 }
 
 OV_PNG_VECTOR_CODE inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
@@ -220,8 +229,8 @@ template <int kBytes>
 OV_PNG_VECTOR_CODE void AverageVector(uint8_t* __restrict row, const uint8_t* __restrict above, size_t size) {
     __m128i left = _mm_setzero_si128();
     for (size_t i = 0; i < size; i += kBytes) {
-        const __m128i up = LoadPixel(above + i);
-        left = _mm_add_epi8(LoadPixel(row + i), _mm_srli_epi16(_mm_add_epi16(left, up), 1));
+        const __m128i up = LoadPixel<kBytes>(above + i);
+        left = _mm_add_epi8(LoadPixel<kBytes>(row + i), _mm_srli_epi16(_mm_add_epi16(left, up), 1));
         StorePixel<kBytes>(row + i, left);
     }
 }
@@ -233,13 +242,13 @@ template <int kBytes>
 OV_PNG_VECTOR_CODE void PaethVector(uint8_t* __restrict row, const uint8_t* __restrict above, size_t size) {
     __m128i left = _mm_setzero_si128(), corner = _mm_setzero_si128();
     for (size_t i = 0; i < size; i += kBytes) {
-        const __m128i up = LoadPixel(above + i);
+        const __m128i up = LoadPixel<kBytes>(above + i);
         const __m128i corner3 = _mm_add_epi16(corner, _mm_add_epi16(corner, corner));
         const __m128i threshold = _mm_sub_epi16(corner3, _mm_add_epi16(left, up));
         const __m128i smaller = _mm_min_epi16(left, up), larger = _mm_max_epi16(left, up);
         const __m128i not_smaller = Select(_mm_cmpgt_epi16(larger, threshold), corner, smaller);
         const __m128i nearest = Select(_mm_cmpgt_epi16(threshold, smaller), not_smaller, larger);
-        left = _mm_add_epi8(LoadPixel(row + i), nearest);
+        left = _mm_add_epi8(LoadPixel<kBytes>(row + i), nearest);
         corner = up;
         StorePixel<kBytes>(row + i, left);
     }
@@ -294,7 +303,9 @@ void UnfilterRow(int filter, int bytes_per_pixel, uint8_t* row, const uint8_t* a
         case 1: Unfilter<1>(filter, row, above, size); break;
         case 2: Unfilter<2>(filter, row, above, size); break;
         case 3: Unfilter<3>(filter, row, above, size); break;
-        default: Unfilter<4>(filter, row, above, size); break;
+        case 4: Unfilter<4>(filter, row, above, size); break;
+        case 6: Unfilter<6>(filter, row, above, size); break;
+        default: Unfilter<8>(filter, row, above, size); break;
     }
 }
 
@@ -369,7 +380,7 @@ void RgbaRow(const uint8_t* __restrict row, uint8_t* __restrict out, uint32_t wi
 
 void RgbRow(const uint8_t* __restrict row, uint8_t* __restrict out, uint32_t width, const PixelFormat& format,
             const PlainLayout& layout) {
-    const uint32_t key = layout.key[1] | (layout.key[3] << 8) | (layout.key[5] << 16);
+    const uint32_t key = layout.key[0] | (layout.key[1] << 8) | (layout.key[2] << 16);
     const bool keyed = layout.transparency, swap = format.red != 0;
     if (kWordPixels) {
         for (uint32_t x = 0; x < width; ++x) {
@@ -384,13 +395,13 @@ void RgbRow(const uint8_t* __restrict row, uint8_t* __restrict out, uint32_t wid
         out[x * 4 + format.red] = r;
         out[x * 4 + 1] = g;
         out[x * 4 + format.blue] = b;
-        out[x * 4 + 3] = keyed && r == layout.key[1] && g == layout.key[3] && b == layout.key[5] ? 0 : 255;
+        out[x * 4 + 3] = keyed && r == layout.key[0] && g == layout.key[1] && b == layout.key[2] ? 0 : 255;
     }
 }
 
 void GreyRow(const uint8_t* __restrict row, uint8_t* __restrict out, uint32_t width, const PlainLayout& layout) {
     const bool keyed = layout.transparency;
-    const uint8_t key = layout.key[1];
+    const uint16_t key = layout.key[0];
     for (uint32_t x = 0; x < width; ++x) {
         out[x * 4 + 0] = out[x * 4 + 1] = out[x * 4 + 2] = row[x];
         out[x * 4 + 3] = keyed && row[x] == key ? 0 : 255;
@@ -404,6 +415,27 @@ void GreyAlphaRow(const uint8_t* __restrict row, uint8_t* __restrict out, uint32
     }
 }
 
+// 16-bit samples keep their high byte; the transparent colour is compared at full width.
+void WideRow(const uint8_t* __restrict row, uint8_t* __restrict out, uint32_t width, const PixelFormat& format,
+             const PlainLayout& layout) {
+    const int channels = layout.colour_type == 6 ? 4 : layout.colour_type == 2 ? 3 : layout.colour_type == 4 ? 2 : 1;
+    const bool colour = channels >= 3, own_alpha = channels == 2 || channels == 4;
+    for (uint32_t x = 0; x < width; ++x) {
+        const uint8_t* p = row + static_cast<size_t>(x) * channels * 2;
+        const uint8_t r = p[0], g = colour ? p[2] : p[0], b = colour ? p[4] : p[0];
+        uint8_t a = own_alpha ? p[channels * 2 - 2] : 255;
+        if (layout.transparency) {
+            const bool match = ((p[0] << 8) | p[1]) == layout.key[0] &&
+                               (!colour || (((p[2] << 8) | p[3]) == layout.key[1] && ((p[4] << 8) | p[5]) == layout.key[2]));
+            if (match) a = 0;
+        }
+        out[x * 4 + format.red] = r;
+        out[x * 4 + 1] = g;
+        out[x * 4 + format.blue] = b;
+        out[x * 4 + 3] = a;
+    }
+}
+
 // The lookup table of an indexed image. libpng reads a short palette into 256 entries of black, so
 // an index past the file's entries is opaque black; entries past the tRNS chunk's are opaque. Grey
 // below 8 bits scales to the full range; the tRNS key is transparent.
@@ -413,7 +445,7 @@ void IndexTable(const uint8_t* data, const PlainLayout& layout, const PixelForma
         const int levels = (1 << layout.bit_depth) - 1;
         for (int i = 0; i <= levels; ++i) {
             const uint8_t grey = static_cast<uint8_t>(i * 255 / levels);
-            const bool clear = layout.transparency && layout.key[1] == i;
+            const bool clear = layout.transparency && layout.key[0] == i;
             table[i] = PixelWord(format, grey, grey, grey, clear ? 0 : 255);
         }
         return;
@@ -433,8 +465,37 @@ struct Inflater {
     }
 };
 
+// The passes of an interlaced image (Adam7): first column and row, and the steps between them. A
+// plain image is one pass of every pixel.
+struct Pass {
+    uint32_t x, y, step_x, step_y;
+};
+constexpr Pass kAdam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+constexpr Pass kWhole = {0, 0, 1, 1};
+
+uint32_t PassSize(uint32_t size, uint32_t first, uint32_t step) { return size > first ? (size - first + step - 1) / step : 0; }
+
+size_t RowBytes(const PlainLayout& layout, uint32_t width) {
+    const int channels[] = {1, 0, 3, 1, 2, 0, 4};
+    return (static_cast<size_t>(width) * channels[layout.colour_type] * layout.bit_depth + 7) / 8;
+}
+
+// The inflated size of the image data: every row of every pass with its filter byte.
+uint64_t RawBytes(const PlainLayout& layout) {
+    uint64_t total = 0;
+    const int passes = layout.interlaced ? 7 : 1;
+    for (int p = 0; p < passes; ++p) {
+        const Pass& pass = layout.interlaced ? kAdam7[p] : kWhole;
+        const uint32_t width = PassSize(layout.width, pass.x, pass.step_x);
+        const uint32_t height = PassSize(layout.height, pass.y, pass.step_y);
+        if (width && height) total += static_cast<uint64_t>(height) * (RowBytes(layout, width) + 1);
+    }
+    return total;
+}
+
 // Inflates the image data into raw rows (each one filter byte, then the row) and turns them into
-// pixels (a new buffer). None when the data does not inflate to exactly the declared rows or names an unknown filter.
+// pixels (a new buffer). None when the data does not inflate to exactly the declared rows or names an
+// unknown filter.
 uint8_t* DecodeRows(const uint8_t* data, const PlainLayout& layout) {
     const uint8_t* stream = nullptr;
     size_t stream_size = 0;
@@ -443,57 +504,79 @@ uint8_t* DecodeRows(const uint8_t* data, const PlainLayout& layout) {
         free(gathered);
         return nullptr;
     }
-    const int channels[] = {1, 0, 3, 1, 2, 0, 4};
-    const size_t row_bytes = (static_cast<size_t>(layout.width) * channels[layout.colour_type] * layout.bit_depth + 7) / 8;
-    const size_t stride = row_bytes + 1;
-    const size_t raw_size = stride * layout.height;
-    // One zero row in front serves as the row above the first; a few bytes behind let the last
-    // pixel be read as a whole word.
-    uint8_t* raw = static_cast<uint8_t*>(TrackedMalloc(raw_size + stride + 4));
+    const size_t full_row_bytes = RowBytes(layout, layout.width);
+    const size_t raw_size = static_cast<size_t>(RawBytes(layout));
+    // One zero row in front serves as the row above the first of each pass; a few bytes behind let
+    // the last pixel be read as a whole word.
+    constexpr size_t kSlack = 8;
+    const size_t zero_row = full_row_bytes + 1;
+    uint8_t* raw = static_cast<uint8_t*>(TrackedMalloc(zero_row + raw_size + kSlack));
     Inflater inflater;
     bool inflated = false;
     if (raw && inflater.decompressor) {
-        std::memset(raw, 0, stride);
-        std::memset(raw + stride + raw_size, 0, 4);
-        inflated = libdeflate_deflate_decompress(inflater.decompressor, stream, stream_size, raw + stride, raw_size,
+        std::memset(raw, 0, zero_row);
+        std::memset(raw + zero_row + raw_size, 0, kSlack);
+        inflated = libdeflate_deflate_decompress(inflater.decompressor, stream, stream_size, raw + zero_row, raw_size,
                                                  nullptr) == LIBDEFLATE_SUCCESS;
     }
     free(gathered);
-    uint8_t* pixels = inflated ? static_cast<uint8_t*>(TrackedMalloc(static_cast<size_t>(layout.width) * layout.height * 4)) : nullptr;
-    if (!pixels) {
+    const size_t out_stride = static_cast<size_t>(layout.width) * 4;
+    uint8_t* pixels = inflated ? static_cast<uint8_t*>(TrackedMalloc(out_stride * layout.height)) : nullptr;
+    // An interlaced pass's rows are made in a line of their own, then spread over the image.
+    uint8_t* line = pixels && layout.interlaced ? static_cast<uint8_t*>(TrackedMalloc(out_stride)) : nullptr;
+    if (!pixels || (layout.interlaced && !line)) {
         free(raw);
+        free(pixels);
         return nullptr;
     }
+    const int channels[] = {1, 0, 3, 1, 2, 0, 4};
     const int bytes_per_pixel = (channels[layout.colour_type] * layout.bit_depth + 7) / 8;
     const bool blue_first = OVI_PixelByteOrder() == 1;
     const PixelFormat format = {blue_first ? 2 : 0, blue_first ? 0 : 2};
     const bool indexed = layout.colour_type == 3 || (layout.colour_type == 0 && layout.bit_depth < 8);
     uint32_t table[256];
     if (indexed) IndexTable(data, layout, format, table);
-    const size_t out_stride = static_cast<size_t>(layout.width) * 4;
     bool ok = true;
-    for (uint32_t y = 0; y < layout.height && ok; ++y) {
-        uint8_t* line = raw + stride * (y + 1);
-        const int filter = line[0];
-        if (filter > 4) {
-            ok = false;
-            break;
-        }
-        uint8_t* row = line + 1;
-        UnfilterRow(filter, bytes_per_pixel, row, row - stride, row_bytes);
-        uint8_t* out = pixels + out_stride * y;
-        if (indexed) {
-            IndexedRow(row, out, layout.width, layout.bit_depth, table);
-        } else if (layout.colour_type == 6) {
-            RgbaRow(row, out, layout.width, blue_first);
-        } else if (layout.colour_type == 2) {
-            RgbRow(row, out, layout.width, format, layout);
-        } else if (layout.colour_type == 4) {
-            GreyAlphaRow(row, out, layout.width);
-        } else {
-            GreyRow(row, out, layout.width, layout);
+    uint8_t* next = raw + zero_row;
+    const int passes = layout.interlaced ? 7 : 1;
+    for (int p = 0; p < passes && ok; ++p) {
+        const Pass& pass = layout.interlaced ? kAdam7[p] : kWhole;
+        const uint32_t width = PassSize(layout.width, pass.x, pass.step_x);
+        const uint32_t height = PassSize(layout.height, pass.y, pass.step_y);
+        if (!width || !height) continue;
+        const size_t row_bytes = RowBytes(layout, width);
+        const uint8_t* above = raw + 1;  // the zero row
+        for (uint32_t y = 0; y < height; ++y) {
+            const int filter = next[0];
+            if (filter > 4) {
+                ok = false;
+                break;
+            }
+            uint8_t* row = next + 1;
+            UnfilterRow(filter, bytes_per_pixel, row, above, row_bytes);
+            above = row;
+            next += row_bytes + 1;
+            uint8_t* out = layout.interlaced ? line : pixels + out_stride * (pass.y + y * pass.step_y);
+            if (indexed) {
+                IndexedRow(row, out, width, layout.bit_depth, table);
+            } else if (layout.bit_depth == 16) {
+                WideRow(row, out, width, format, layout);
+            } else if (layout.colour_type == 6) {
+                RgbaRow(row, out, width, blue_first);
+            } else if (layout.colour_type == 2) {
+                RgbRow(row, out, width, format, layout);
+            } else if (layout.colour_type == 4) {
+                GreyAlphaRow(row, out, width);
+            } else {
+                GreyRow(row, out, width, layout);
+            }
+            if (layout.interlaced) {
+                uint8_t* target = pixels + out_stride * (pass.y + y * pass.step_y) + static_cast<size_t>(pass.x) * 4;
+                for (uint32_t x = 0; x < width; ++x) std::memcpy(target + static_cast<size_t>(x) * pass.step_x * 4, line + x * 4, 4);
+            }
         }
     }
+    free(line);
     free(raw);
     if (!ok) {
         free(pixels);
@@ -511,10 +594,8 @@ bool OVI_DecodePlainPng(ovBitmap* bitmap, const uint8_t* data, size_t size) {
     PlainLayout layout;
     if (!data || size < 8 || size > 0x7fffffffu || !ReadPlainLayout(data, size, &layout)) return false;
     if (layout.width > 65535 || layout.height > 65535 || !OVI_ImageSizeAllowed(layout.width, layout.height)) return false;
-    const int channels[] = {1, 0, 3, 1, 2, 0, 4};
-    const uint64_t row_bytes = (static_cast<uint64_t>(layout.width) * channels[layout.colour_type] * layout.bit_depth + 7) / 8;
     // Too little data for the declared size is libpng's to report, before anything is allocated.
-    if (layout.image_data_bytes * 1032u + 1024u < row_bytes * layout.height) return false;
+    if (layout.image_data_bytes * 1032u + 1024u < RawBytes(layout)) return false;
     uint8_t* pixels = DecodeRows(data, layout);
     if (!pixels) return false;
     free(bitmap->pixels);
