@@ -16,6 +16,7 @@
 
 #include <libdeflate.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -363,11 +364,32 @@ inline uint32_t SwapRedBlue(uint32_t word) {
     return (word & 0xff00ff00u) | ((word << 16) & 0x00ff0000u) | ((word >> 16) & 0x000000ffu);
 }
 
+#if defined(OV_PNG_VECTORS)
+// Four pixels at a time; returns how many pixels it did.
+OV_PNG_VECTOR_CODE uint32_t SwapRedBlueVector(const uint8_t* __restrict row, uint8_t* __restrict out, uint32_t width) {
+    const __m128i green_alpha = _mm_set1_epi32(static_cast<int>(0xff00ff00u));
+    const __m128i low = _mm_set1_epi32(0xff), third = _mm_set1_epi32(0xff0000);
+    uint32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * 4));
+        const __m128i swapped = _mm_or_si128(_mm_and_si128(p, green_alpha),
+                                             _mm_or_si128(_mm_and_si128(_mm_slli_epi32(p, 16), third),
+                                                          _mm_and_si128(_mm_srli_epi32(p, 16), low)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), swapped);
+    }
+    return x;
+}
+#endif
+
 void RgbaRow(const uint8_t* __restrict row, uint8_t* __restrict out, uint32_t width, bool swap) {
     if (!swap) {
         std::memcpy(out, row, static_cast<size_t>(width) * 4);
     } else if (kWordPixels) {
-        for (uint32_t x = 0; x < width; ++x) StoreWord(out + x * 4, SwapRedBlue(LoadWord(row + x * 4)));
+        uint32_t x = 0;
+#if defined(OV_PNG_VECTORS)
+        if (VectorsAvailable()) x = SwapRedBlueVector(row, out, width);
+#endif
+        for (; x < width; ++x) StoreWord(out + x * 4, SwapRedBlue(LoadWord(row + x * 4)));
     } else {
         for (uint32_t x = 0; x < width; ++x) {
             out[x * 4 + 0] = row[x * 4 + 2];
@@ -458,10 +480,21 @@ void IndexTable(const uint8_t* data, const PlainLayout& layout, const PixelForma
     }
 }
 
+// One decompressor is kept between decodes: making one clears some 10 KiB of tables, which shows on
+// small sprites. A decode on another thread meanwhile makes its own.
+std::atomic<libdeflate_decompressor*> g_spare_decompressor{nullptr};
+
 struct Inflater {
-    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    libdeflate_decompressor* decompressor;
+    Inflater() {
+        decompressor = g_spare_decompressor.exchange(nullptr);
+        if (!decompressor) decompressor = libdeflate_alloc_decompressor();
+    }
     ~Inflater() {
-        if (decompressor) libdeflate_free_decompressor(decompressor);
+        libdeflate_decompressor* empty = nullptr;
+        if (decompressor && !g_spare_decompressor.compare_exchange_strong(empty, decompressor)) {
+            libdeflate_free_decompressor(decompressor);
+        }
     }
 };
 
