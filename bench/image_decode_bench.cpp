@@ -87,9 +87,11 @@ const std::vector<uint8_t>& JpegFile() {
 //
 // Every side decodes the same bytes in memory into 8-bit RGBA. The classes are those a game ships:
 // flat-colour sprite art (true colour with alpha, and indexed with transparency), diagrams and line
-// art, photo-like pictures; large ones are drawn at run time, small real ones are committed beside
-// this file (made with ImageMagick from its built-in pictures). Each class reports the median of
-// per-round ratios of our time to each peer's, measured in interleaved rounds of per-thread CPU time.
+// art, photo-like pictures (also with 16-bit samples), interlaced art, small sprites one per file
+// (where set-up per decode counts); large ones are drawn at run time, small real ones are committed
+// beside this file (made with ImageMagick from its built-in pictures). Each class reports the median
+// of per-round ratios of our time to each peer's, measured in interleaved rounds of per-thread CPU
+// time; the fastest peer is taken per round.
 
 struct PngImage {
     const char* label;
@@ -102,20 +104,24 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
 }
 void NoFlush(png_structp) {}
 
-// Encodes rows of `channels` bytes per pixel (1 for indexed) with libpng's default compression.
+// Encodes rows of `channels` samples per pixel (1 for indexed) with libpng's default compression;
+// 16-bit samples are two bytes each, high byte first.
 std::vector<uint8_t> EncodePng(int width, int height, int colour_type, const std::vector<uint8_t>& pixels,
-                               const std::vector<png_color>& palette = {}, const std::vector<png_byte>& alpha = {}) {
+                               const std::vector<png_color>& palette = {}, const std::vector<png_byte>& alpha = {},
+                               int bit_depth = 8, bool interlaced = false) {
     std::vector<uint8_t> file;
-    const int channels = colour_type == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : colour_type == PNG_COLOR_TYPE_RGB ? 3 : 1;
+    const int channels = (colour_type == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : colour_type == PNG_COLOR_TYPE_RGB ? 3 : 1) * bit_depth / 8;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &file, AppendBytes, NoFlush);
-    png_set_IHDR(png, info, width, height, 8, colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, bit_depth, colour_type, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     if (!alpha.empty()) png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, &pixels[static_cast<size_t>(y) * width * channels]);
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < height; ++y) png_write_row(png, &pixels[static_cast<size_t>(y) * width * channels]);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return file;
@@ -218,6 +224,16 @@ std::vector<uint8_t> PhotoRgb(int width, int height) {
     return rgb;
 }
 
+// The photo with 16-bit samples, as cameras and editors export them: the low bytes hold more noise.
+std::vector<uint8_t> Photo16(const std::vector<uint8_t>& rgb) {
+    std::vector<uint8_t> wide(rgb.size() * 2);
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        wide[i * 2] = rgb[i];
+        wide[i * 2 + 1] = static_cast<uint8_t>(Hash(static_cast<uint32_t>(i)));
+    }
+    return wide;
+}
+
 std::vector<uint8_t> ReadBenchFile(const char* name) {
     std::vector<uint8_t> bytes;
     std::string path = std::string(ORVEK_BENCH_IMAGES) + "/" + name;
@@ -253,7 +269,23 @@ const std::vector<PngClass>& PngClasses() {
     classes.push_back({"sprites_indexed_1024", {EncodePng(side, side, PNG_COLOR_TYPE_PALETTE, index, palette, alpha)}});
     classes.push_back({"diagram_rgb_1600x1200", {EncodePng(1600, 1200, PNG_COLOR_TYPE_RGB, DiagramRgb(1600, 1200))}});
     classes.push_back({"photo_rgb_1024x768", {EncodePng(1024, 768, PNG_COLOR_TYPE_RGB, PhotoRgb(1024, 768))}});
+    classes.push_back({"photo_rgb16_1024x768", {EncodePng(1024, 768, PNG_COLOR_TYPE_RGB, Photo16(PhotoRgb(1024, 768)), {}, {}, 16)}});
+    classes.push_back({"sprites_rgba_interlaced_1024",
+                       {EncodePng(side, side, PNG_COLOR_TYPE_RGB_ALPHA, SpriteRgba(index), {}, {}, 8, true)}});
     classes.push_back({"real_sprites", real({"wizard_small.png", "wizard_alpha.png", "netscape.png"})});
+    // Sprites one per file, as many games ship them: where the decoder's set-up per file shows.
+    std::vector<std::vector<uint8_t>> small = real({"wizard_small.png"});
+    const int sheet_side = 256;
+    std::vector<uint8_t> sheet = SpriteIndices(sheet_side);
+    for (int cell = 0; cell < 8; ++cell) {
+        const int side = cell < 4 ? 64 : 32, left = (cell % 4) * 64 + (64 - side) / 2, top = (cell / 4) * 64 + (64 - side) / 2;
+        std::vector<uint8_t> cut(static_cast<size_t>(side) * side);
+        for (int y = 0; y < side; ++y)
+            std::memcpy(&cut[static_cast<size_t>(y) * side], &sheet[static_cast<size_t>(top + y) * sheet_side + left], side);
+        small.push_back(cell % 2 ? EncodePng(side, side, PNG_COLOR_TYPE_PALETTE, cut, palette, alpha)
+                                 : EncodePng(side, side, PNG_COLOR_TYPE_RGB_ALPHA, SpriteRgba(cut)));
+    }
+    classes.push_back({"small_sprites", small});
     classes.push_back({"real_art_diagrams", real({"logo.png", "logo_alpha.png", "wizard.png"})});
     classes.push_back({"real_photos_textures", real({"rose.png", "granite.png"})});
     return classes;
@@ -550,7 +582,7 @@ void LinearScanFullPool(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(PngClassBench)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PngClassBench)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(UploadPadded)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,6 @@
 // PNG decoding from memory into 32-bit pixels, and writing 8-bit RGBA files. Plain files (8-bit
 // samples or a palette, no interlacing, no gamma to apply, a clean chunk layout) decode in one pass
-// through stb_image's whole-buffer decoder; everything else, and anything it refuses, goes through
+// with a whole-buffer inflate; everything else, and anything it refuses, goes through
 // libpng. Both give the same pixels for the files the fast path takes.
 #include <png.h>
 

@@ -55,6 +55,29 @@ build_one() {
   touch "$stamp"
 }
 
+# libdeflate (the whole-buffer inflate of the PNG decoder) builds with its own Makefile, which names
+# the static library of a mingw build libdeflatestatic.lib; it is installed as libdeflate.a.
+build_libdeflate() {
+  local package=libdeflate
+  local stamp="$prefix/.built-$package"
+  [ -f "$stamp" ] && return 0
+  echo "$build deps: building $package from its Debian source package"
+  local work="$src/$package"
+  rm -rf "$work" && mkdir -p "$work"
+  (cd "$work" && { apt-get source -qq --download-only "$package" >/dev/null 2>&1 \
+       || { rm -f ./*; apt-get source -qq --download-only "$package/$codename" >/dev/null 2>&1; }; } \
+     && dpkg-source -x --no-check ./*.dsc tree >/dev/null) \
+    || { echo "$build deps: could not fetch the source package $package" >&2; return 1; }
+  local triple
+  case "$build" in win32) triple=i686-w64-mingw32 ;; win64) triple=x86_64-w64-mingw32 ;; esac
+  make -C "$work/tree" CC="$triple-gcc" AR="$triple-ar" CFLAGS="-O2" libdeflatestatic.lib \
+    >"$work/build.log" 2>&1 || { tail -50 "$work/build.log"; return 1; }
+  install -D -m 644 "$work/tree/libdeflatestatic.lib" "$prefix/lib/libdeflate.a"
+  install -D -m 644 "$work/tree/libdeflate.h" "$prefix/include/libdeflate.h"
+  touch "$stamp"
+}
+
 for entry in "${libraries[@]}"; do
   build_one "${entry%%|*}" "${entry#*|}"
 done
+build_libdeflate

@@ -11,7 +11,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${ORVEK_CACHE:-$HOME/.cache/orvek}
-stamp_version=9   # bump when the package list below changes
+stamp_version=10  # bump when the package list below changes
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -20,7 +20,7 @@ apt_packages=(
   build-essential cmake ninja-build pkg-config git python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  zlib1g-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libogg-dev libvorbis-dev
+  zlib1g-dev libdeflate-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libogg-dev libvorbis-dev
   # peers of the benchmarks, checkers of generated code, fixtures for tests
   libphysfs-dev libpugixml-dev libstb-dev libspng-dev glslang-tools bison fonts-dejavu-core sox vorbis-tools imagemagick curl
   shared-mime-info iso-codes xkb-data  # real XML documents for the XML benchmark

@@ -2,6 +2,7 @@
 // generating script (TGA) gives; bad input; saving and loading back.
 #include "tests/unit/bitmap_test_support.h"
 
+#include <png.h>
 #include <zlib.h>
 
 #include "base/engine.h"
@@ -337,9 +338,11 @@ TEST_F(BitmapTest, OnePassDecoderTakesOnlyPlainFiles) {
         }
         free(bitmap.pixels);
     }
-    // The fixtures of 8-bit samples and palettes take the one pass (the fixture test above compares
-    // their pixels); 16-bit samples, grey below 8 bits, interlacing and a gamma to correct do not.
-    const char* const one_pass_fixtures[] = {"grey8.png", "grey_alpha8.png", "rgb8.png", "rgba8.png", "palette1.png",
+    // Every fixture takes the one pass (the fixture test above compares their pixels) but the one
+    // with a gamma to correct.
+    const char* const one_pass_fixtures[] = {"grey1.png", "grey2.png", "grey4.png", "grey8.png", "grey16.png",
+                                             "grey_alpha8.png", "grey_alpha16.png", "rgb16.png", "rgba16.png",
+                                             "rgba8_interlaced.png", "palette_interlaced.png", "rgb8.png", "rgba8.png", "palette1.png",
                                              "palette2.png", "palette4.png", "palette8.png", "palette_trns.png",
                                              "grey_trns.png", "rgb_trns.png", "rgb_gamma45.png"};
     for (const DecodeCase& c : kCases) {
@@ -350,6 +353,163 @@ TEST_F(BitmapTest, OnePassDecoderTakesOnlyPlainFiles) {
         ovBitmap one_pass{};
         EXPECT_EQ(OVI_DecodePlainPng(&one_pass, png.data(), png.size()), expected) << file;
         free(one_pass.pixels);
+    }
+}
+
+// A PNG made by libpng from packed rows, every row with the given filter choice.
+struct PngSource {
+    int width, height, colour_type, bit_depth;
+    bool interlaced;
+    std::vector<std::vector<uint8_t>> rows;  // packed as in the file
+    std::vector<png_color> palette;
+    std::vector<png_byte> palette_alpha;
+    bool keyed = false;
+    png_color_16 key{};
+};
+
+std::vector<uint8_t> EncodeWithFilter(const PngSource& source, int filters) {
+    std::vector<uint8_t> file;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &file,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+            out->insert(out->end(), data, data + length);
+        },
+        [](png_structp) {});
+    png_set_IHDR(png, info, source.width, source.height, source.bit_depth, source.colour_type,
+                 source.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
+    if (!source.palette.empty()) png_set_PLTE(png, info, source.palette.data(), static_cast<int>(source.palette.size()));
+    if (!source.palette_alpha.empty()) {
+        png_set_tRNS(png, info, source.palette_alpha.data(), static_cast<int>(source.palette_alpha.size()), nullptr);
+    }
+    if (source.keyed) png_set_tRNS(png, info, nullptr, 0, const_cast<png_color_16*>(&source.key));
+    png_write_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (const auto& row : source.rows) png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return file;
+}
+
+// Every row filter on every format the one-pass decoder takes, compared with the pixels the file was
+// made from in both byte orders, plain and interlaced: widths with a partial last byte, a last pixel
+// at the very end of the data, flat runs (which the transparent colour matches) between noise;
+// 16-bit samples keep their high byte.
+TEST_F(BitmapTest, OnePassDecoderGivesTheSourcePixelsForEveryFilterAndFormat) {
+    struct Format {
+        const char* label;
+        int colour_type, bit_depth;
+        int palette_entries, alpha_entries;  // palettes: entries, and how many have tRNS alpha
+        bool keyed;                          // grey and RGB: a transparent colour
+    };
+    const Format formats[] = {
+        {"grey1", 0, 1, 0, 0, false},      {"grey2 keyed", 0, 2, 0, 0, true}, {"grey4", 0, 4, 0, 0, false},
+        {"grey8", 0, 8, 0, 0, false},      {"grey8 keyed", 0, 8, 0, 0, true}, {"grey alpha8", 4, 8, 0, 0, false},
+        {"rgb8", 2, 8, 0, 0, false},       {"rgb8 keyed", 2, 8, 0, 0, true},  {"rgba8", 6, 8, 0, 0, false},
+        {"palette1", 3, 1, 2, 0, false},   {"palette2 alpha", 3, 2, 3, 2, false}, {"palette4", 3, 4, 11, 0, false},
+        {"palette8 alpha", 3, 8, 200, 57, false}, {"grey16 keyed", 0, 16, 0, 0, true}, {"grey alpha16", 4, 16, 0, 0, false},
+        {"rgb16 keyed", 2, 16, 0, 0, true},    {"rgba16", 6, 16, 0, 0, false},
+    };
+    const int filters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH, PNG_ALL_FILTERS};
+    const int sizes[][2] = {{1, 1}, {37, 9}, {130, 6}};
+    auto noise = [](uint32_t x) {
+        x ^= x >> 16;
+        x *= 0x7feb352dU;
+        x ^= x >> 15;
+        return x ^ (x >> 16);
+    };
+    for (const Format& format : formats) {
+        for (bool interlaced : {false, true}) {
+            for (const auto& size : sizes) {
+                const int width = size[0], height = size[1];
+                const int channels = format.colour_type == 6 ? 4 : format.colour_type == 2 ? 3 : format.colour_type == 4 ? 2 : 1;
+                const int levels = format.colour_type == 3 ? format.palette_entries : 1 << format.bit_depth;
+                PngSource source{width, height, format.colour_type, format.bit_depth, interlaced, {}, {}, {}};
+                for (int i = 0; i < format.palette_entries; ++i) {
+                    uint32_t n = noise(static_cast<uint32_t>(i) + 1000);
+                    source.palette.push_back(png_color{static_cast<png_byte>(n), static_cast<png_byte>(n >> 8), static_cast<png_byte>(n >> 16)});
+                }
+                for (int i = 0; i < format.alpha_entries; ++i) source.palette_alpha.push_back(static_cast<png_byte>(i * 37 % 256));
+                // Samples: flat runs of the first colour on the left half of odd rows, noise elsewhere.
+                std::vector<int> samples(static_cast<size_t>(width) * height * channels);
+                for (int y = 0; y < height; ++y) {
+                    for (int x = 0; x < width; ++x) {
+                        for (int c = 0; c < channels; ++c) {
+                            bool flat = y % 2 == 1 && x < width / 2;
+                            uint32_t n = flat ? static_cast<uint32_t>(c * 7) : noise(static_cast<uint32_t>((y * width + x) * 4 + c));
+                            samples[(static_cast<size_t>(y) * width + x) * channels + c] = static_cast<int>(n % static_cast<uint32_t>(levels));
+                        }
+                    }
+                }
+                if (format.keyed) {
+                    source.keyed = true;
+                    source.key.gray = static_cast<png_uint_16>(samples[0]);
+                    source.key.red = static_cast<png_uint_16>(samples[0]);
+                    source.key.green = static_cast<png_uint_16>(channels == 3 ? samples[1] : 0);
+                    source.key.blue = static_cast<png_uint_16>(channels == 3 ? samples[2] : 0);
+                }
+                for (int y = 0; y < height; ++y) {
+                    std::vector<uint8_t> row((static_cast<size_t>(width) * channels * format.bit_depth + 7) / 8, 0);
+                    for (int i = 0; i < width * channels; ++i) {
+                        int value = samples[static_cast<size_t>(y) * width * channels + i];
+                        if (format.bit_depth == 16) {
+                            row[i * 2] = static_cast<uint8_t>(value >> 8);
+                            row[i * 2 + 1] = static_cast<uint8_t>(value);
+                            continue;
+                        }
+                        int bit = i * format.bit_depth;
+                        row[bit / 8] = static_cast<uint8_t>(row[bit / 8] | value << (8 - format.bit_depth - bit % 8));
+                    }
+                    source.rows.push_back(row);
+                }
+                // The pixels in R, G, B, A.
+                std::vector<uint8_t> expected;
+                for (size_t p = 0; p < static_cast<size_t>(width) * height; ++p) {
+                    const int* s = &samples[p * channels];
+                    int r, g, b, a = 255;
+                    if (format.colour_type == 3) {
+                        r = source.palette[s[0]].red, g = source.palette[s[0]].green, b = source.palette[s[0]].blue;
+                        if (s[0] < format.alpha_entries) a = source.palette_alpha[s[0]];
+                    } else if (channels <= 2) {
+                        r = g = b = format.bit_depth == 16 ? s[0] >> 8 : s[0] * 255 / ((1 << format.bit_depth) - 1);
+                        if (channels == 2) a = format.bit_depth == 16 ? s[1] >> 8 : s[1];
+                        if (format.keyed && s[0] == samples[0]) a = 0;
+                    } else {
+                        const int shift = format.bit_depth == 16 ? 8 : 0;
+                        r = s[0] >> shift, g = s[1] >> shift, b = s[2] >> shift;
+                        if (channels == 4) a = s[3] >> shift;
+                        if (format.keyed && s[0] == samples[0] && s[1] == samples[1] && s[2] == samples[2]) a = 0;
+                    }
+                    for (int v : {r, g, b, a}) expected.push_back(static_cast<uint8_t>(v));
+                }
+                const bool alpha = channels == 2 || channels == 4 || format.keyed || format.alpha_entries > 0;
+                for (int filter : filters) {
+                    std::vector<uint8_t> png = EncodeWithFilter(source, filter);
+                    for (int32_t order = 0; order <= 1; ++order) {
+                        renderer_.byte_order = order;
+                        ovBitmap bitmap{};
+                        const std::string label = std::string(format.label) + (interlaced ? " interlaced " : " ") +
+                                                  std::to_string(width) + "x" +
+                                                  std::to_string(height) + " filters " + std::to_string(filter) +
+                                                  " order " + std::to_string(order);
+                        ASSERT_TRUE(OVI_DecodePlainPng(&bitmap, png.data(), png.size())) << label;
+                        std::vector<uint8_t> got(bitmap.pixels, bitmap.pixels + expected.size());
+                        if (order == 1) {
+                            for (size_t i = 0; i < got.size(); i += 4) std::swap(got[i], got[i + 2]);
+                        }
+                        EXPECT_EQ(got, expected) << label;
+                        EXPECT_EQ((bitmap.flags & OV_BITMAP_FLAG_ALPHA) != 0, alpha) << label;
+                        free(bitmap.pixels);
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -1,11 +1,44 @@
 /* Loads a PNG that comes from a package and a JPEG that is a loose file, by name without extension,
- * through GetBitmap; logs what it got and quits after two frames. Built against orvek.h alone. */
+ * through GetBitmap; logs what it got and quits after two frames. Also loads, keeping the pixels, one
+ * PNG of each kind the decoders tell apart (bit depths, transparency, interlacing, a neutral gamma)
+ * and logs a checksum of its pixels that does not depend on the renderer's red-blue order. Built
+ * against orvek.h alone. */
+#include <stdio.h>
+
 #include "orvek.h"
 
 static ovProgramDescriptor* program;
 static ovBitmap* logo;
 static ovBitmap* beach;
 static int draws;
+
+static const char* const formats[] = {"grey2", "grey_alpha16", "rgb16", "rgba16", "rgb_trns", "palette_trns",
+                                      "rgba8_interlaced", "palette_interlaced", "rgb_gamma45"};
+#define FORMAT_COUNT (sizeof formats / sizeof formats[0])
+static ovBitmap* format_bitmaps[FORMAT_COUNT];
+
+/* FNV-1a over each pixel's smaller of red and blue, green, larger of red and blue, alpha. */
+static void report_pixels(const char* name, ovBitmap* bitmap) {
+    uint32_t hash = 2166136261u;
+    int32_t i, count;
+    if (!bitmap || !bitmap->pixels) {
+        program->ov->Log("images-prog: format %s missing", name);
+        return;
+    }
+    count = bitmap->width * bitmap->height;
+    for (i = 0; i < count; ++i) {
+        const uint8_t* p = bitmap->pixels + i * 4;
+        uint8_t values[4];
+        int k;
+        values[0] = p[0] < p[2] ? p[0] : p[2];
+        values[1] = p[1];
+        values[2] = p[0] < p[2] ? p[2] : p[0];
+        values[3] = p[3];
+        for (k = 0; k < 4; ++k) hash = (hash ^ values[k]) * 16777619u;
+    }
+    program->ov->Log("images-prog: format %s %dx%d pixels %08x", name, (int)bitmap->width, (int)bitmap->height,
+                     (unsigned)hash);
+}
 
 static void report(const char* label, ovBitmap* bitmap) {
     if (!bitmap) {
@@ -21,12 +54,25 @@ static bool OV_CALL init(void) {
     beach = program->ov->GetBitmap("photos/beach");
     report("logo", logo);
     report("beach", beach);
+    {
+        unsigned f;
+        char name[64];
+        for (f = 0; f < FORMAT_COUNT; ++f) {
+            snprintf(name, sizeof name, "formats/%s", formats[f]);
+            format_bitmaps[f] = program->ov->LoadBitmap(name, OV_CACHE_MEMORY);
+            report_pixels(formats[f], format_bitmaps[f]);
+        }
+    }
     return true;
 }
 
 static void OV_CALL shutdown(void) {
     program->ov->ReleaseBitmap(logo);
     program->ov->ReleaseBitmap(beach);
+    {
+        unsigned f;
+        for (f = 0; f < FORMAT_COUNT; ++f) program->ov->ReleaseBitmap(format_bitmaps[f]);
+    }
     program->ov->Log("images-prog: shutdown");
 }
 
