@@ -20,9 +20,9 @@
 
 namespace {
 
-ovFont g_fonts[OV_FONT_SLOTS];
-int32_t g_used = 0;
-ovFontReplaceFile g_replace_file = OVI_DefaultReplaceFile;
+ovFont fonts[OV_FONT_SLOTS];
+int32_t fonts_used = 0;
+ovFontReplaceFile replace_file = OVI_DefaultReplaceFile;
 
 const char* NameOf(const ovFont* font) { return font && font->name ? font->name : "(null)"; }
 bool Permanent(const char* name) { return name && name[0] == '!'; }
@@ -107,21 +107,21 @@ ovFont* FindOrLoad(const char* name, bool from_get_font) {
     // font is complete instead of receiving a half-loaded record.
     ovScopedLock lock(OV_LOCK_GET_FONT);
     const int32_t hash = OVI_FontNameHash(name);
-    for (int32_t i = 0; i < g_used; ++i) {
-        ovFont* font = &g_fonts[i];
+    for (int32_t i = 0; i < fonts_used; ++i) {
+        ovFont* font = &fonts[i];
         if (font->name && font->name_hash == hash && std::strcmp(font->name, name) == 0) {
             CountReference(font, from_get_font);
             return font;
         }
     }
     int32_t index = 0;
-    while (index < g_used && g_fonts[index].name) ++index;
+    while (index < fonts_used && fonts[index].name) ++index;
     if (index >= OV_FONT_SLOTS) {
         ov->ShowPopup(OV_LOG_WARNING, "Out of free fonts.");
         return nullptr;
     }
-    if (index == g_used) ++g_used;
-    ovFont* font = &g_fonts[index];
+    if (index == fonts_used) ++fonts_used;
+    ovFont* font = &fonts[index];
     std::memset(font, 0, sizeof *font);
     font->name = strdup(name);
     if (!font->name) return nullptr;
@@ -277,7 +277,7 @@ bool OVI_AllocateGlyphPixels(ovFontGlyph* glyph, int32_t width, int32_t height, 
 }
 
 void OVI_SetFontReplaceFile(ovFontReplaceFile function) {
-    g_replace_file = function ? function : OVI_DefaultReplaceFile;
+    replace_file = function ? function : OVI_DefaultReplaceFile;
 }
 
 // ---- Registry --------------------------------------------------------------------------------------
@@ -288,7 +288,7 @@ int32_t OVI_FontNameHash(const char* name) {
     return static_cast<int32_t>(hash);
 }
 
-ovFont* OVI_FontSlot(int32_t index) { return index >= 0 && index < OV_FONT_SLOTS ? &g_fonts[index] : nullptr; }
+ovFont* OVI_FontSlot(int32_t index) { return index >= 0 && index < OV_FONT_SLOTS ? &fonts[index] : nullptr; }
 
 void OVI_FONTS_ReleaseFont(ovFont* font) {
     if (!font) {
@@ -308,11 +308,11 @@ void OVI_FONTS_ReleaseFont(ovFont* font) {
 
 void OVI_ResetFontRegistry() {
     ovScopedLock lock(OV_LOCK_GET_FONT);
-    for (int32_t i = 0; i < g_used; ++i) {
-        if (g_fonts[i].name) OVI_FONTS_ReleaseFont(&g_fonts[i]);
-        std::memset(&g_fonts[i], 0, sizeof g_fonts[i]);
+    for (int32_t i = 0; i < fonts_used; ++i) {
+        if (fonts[i].name) OVI_FONTS_ReleaseFont(&fonts[i]);
+        std::memset(&fonts[i], 0, sizeof fonts[i]);
     }
-    g_used = 0;
+    fonts_used = 0;
 }
 
 ovFontGlyph* OVI_FindGlyph(ovFont* font, uint32_t code) {
@@ -344,8 +344,8 @@ ovFontGlyph* OVI_FindGlyph(ovFont* font, uint32_t code) {
 }
 
 void OVI_FreeFontTextures() {
-    for (int32_t i = 0; i < g_used; ++i) {
-        ovFont* font = &g_fonts[i];
+    for (int32_t i = 0; i < fonts_used; ++i) {
+        ovFont* font = &fonts[i];
         if (!font->name || !font->atlas.hardware.loaded) continue;
         OVI_CallRendererToFreeBitmap(&font->atlas.hardware);
         GiveGlyphsAtlasTexture(font);
@@ -354,8 +354,8 @@ void OVI_FreeFontTextures() {
 }
 
 void OVI_RecreateFontTextures() {
-    for (int32_t i = 0; i < g_used; ++i) {
-        if (g_fonts[i].name) OV_RecreateFontAtlas(&g_fonts[i]);
+    for (int32_t i = 0; i < fonts_used; ++i) {
+        if (fonts[i].name) OV_RecreateFontAtlas(&fonts[i]);
     }
     OVI_ReuploadFallbackTextures();
 }
@@ -435,7 +435,7 @@ bool OV_CALL OV_SaveFont(ovFont* font, const char* path) {
     // damaged font behind.
     const std::string temporary = std::string(path) + ".tmp";
     const std::vector<uint8_t> bytes = OVI_WriteFontToMemory(font);
-    bool saved = WriteAll(temporary.c_str(), bytes) && g_replace_file(temporary.c_str(), path);
+    bool saved = WriteAll(temporary.c_str(), bytes) && replace_file(temporary.c_str(), path);
     if (!saved) {
         if (ov->DeleteFile) ov->DeleteFile(temporary.c_str());
         ov->ShowPopup(OV_LOG_WARNING, "Failed to save font '%s'", path);

@@ -27,7 +27,7 @@ namespace {
 constexpr size_t kMaxComponent = 511;
 
 class ovFileOpenerPak;
-ovFileOpenerPak* g_pak_opener = nullptr;  // for OVFS_FindFiles, which walks a package's directory
+ovFileOpenerPak* pak_opener = nullptr;  // for OVFS_FindFiles, which walks a package's directory
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -329,7 +329,7 @@ public:
     ~ovFileOpenerPak() override {
         Shutdown();
         sys::DeleteCriticalSection(lock_);
-        if (g_pak_opener == this) g_pak_opener = nullptr;
+        if (pak_opener == this) pak_opener = nullptr;
     }
 
     ovFile* Open(const char* name, const char* mode) override {
@@ -435,10 +435,10 @@ bool OVI_MapToPackage(const char* name, std::string* package_name, std::string* 
 }
 
 bool OVI_PackageEntryNames(const char* package_name, std::vector<std::string>* names) {
-    return g_pak_opener && g_pak_opener->EntryNames(package_name, names);
+    return pak_opener && pak_opener->EntryNames(package_name, names);
 }
 
 ovFileOpener* OVI_CreatePakFileOpener() {
-    g_pak_opener = new ovFileOpenerPak;
-    return g_pak_opener;
+    pak_opener = new ovFileOpenerPak;
+    return pak_opener;
 }

@@ -42,7 +42,7 @@ struct PngError {
 // the pixels go straight into the bitmap: anything larger comes from a hostile chunk and is refused.
 constexpr size_t kLibpngAllocationLimit = size_t{8} << 20;
 
-thread_local size_t g_last_largest_allocation = 0;
+thread_local size_t last_largest_allocation = 0;
 
 png_voidp LimitedMalloc(png_structp png, png_alloc_size_t size) {
     auto* error = static_cast<PngError*>(png_get_mem_ptr(png));
@@ -165,7 +165,7 @@ bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* v
         return false;
     }
     if (OVI_DecodePlainPng(bitmap, data, size)) {
-        g_last_largest_allocation = OVI_LastPlainPngLargestAllocation();
+        last_largest_allocation = OVI_LastPlainPngLargestAllocation();
         return true;
     }
     PngError error = {{0}, {0}, name, 0};
@@ -191,7 +191,7 @@ bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* v
         bitmap->pixels = nullptr;
         bitmap->width = bitmap->height = 0;
         png_destroy_read_struct(&png, &info, nullptr);
-        g_last_largest_allocation = error.largest;
+        last_largest_allocation = error.largest;
         return false;
     }
     png_set_read_fn(png, &reader, ReadFromMemory);
@@ -277,14 +277,14 @@ bool DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* v
     free(rows);
     free(grey_alpha);
     png_destroy_read_struct(&png, &info, nullptr);
-    g_last_largest_allocation = error.largest;
+    last_largest_allocation = error.largest;
     if (error.warning[0]) ov->LogLevel(OV_LOG_INFO, "PNG: libpng warning: %s ('%s').", error.warning, name);
     return true;
 }
 
 }  // namespace
 
-size_t OVI_LastPngLargestAllocation() { return g_last_largest_allocation; }
+size_t OVI_LastPngLargestAllocation() { return last_largest_allocation; }
 
 bool OVI_DecodePng(ovBitmap* bitmap, const uint8_t* data, size_t size, const char* name) {
     if (!bitmap) return false;

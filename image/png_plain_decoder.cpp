@@ -37,12 +37,12 @@
 
 namespace {
 
-thread_local size_t g_largest_allocation = 0;
+thread_local size_t largest_allocation = 0;
 
 // Every buffer of a decode is bounded by the size the header declares (already checked against the
 // engine's limit) or by the file; the largest is kept for the tests of hostile files.
 void* TrackedMalloc(size_t size) {
-    if (size > g_largest_allocation) g_largest_allocation = size;
+    if (size > largest_allocation) largest_allocation = size;
     return malloc(size);
 }
 
@@ -482,17 +482,17 @@ void IndexTable(const uint8_t* data, const PlainLayout& layout, const PixelForma
 
 // One decompressor is kept between decodes: making one clears some 10 KiB of tables, which shows on
 // small sprites. A decode on another thread meanwhile makes its own.
-std::atomic<libdeflate_decompressor*> g_spare_decompressor{nullptr};
+std::atomic<libdeflate_decompressor*> spare_decompressor{nullptr};
 
 struct Inflater {
     libdeflate_decompressor* decompressor;
     Inflater() {
-        decompressor = g_spare_decompressor.exchange(nullptr);
+        decompressor = spare_decompressor.exchange(nullptr);
         if (!decompressor) decompressor = libdeflate_alloc_decompressor();
     }
     ~Inflater() {
         libdeflate_decompressor* empty = nullptr;
-        if (decompressor && !g_spare_decompressor.compare_exchange_strong(empty, decompressor)) {
+        if (decompressor && !spare_decompressor.compare_exchange_strong(empty, decompressor)) {
             libdeflate_free_decompressor(decompressor);
         }
     }
@@ -620,10 +620,10 @@ uint8_t* DecodeRows(const uint8_t* data, const PlainLayout& layout) {
 
 }  // namespace
 
-size_t OVI_LastPlainPngLargestAllocation() { return g_largest_allocation; }
+size_t OVI_LastPlainPngLargestAllocation() { return largest_allocation; }
 
 bool OVI_DecodePlainPng(ovBitmap* bitmap, const uint8_t* data, size_t size) {
-    g_largest_allocation = 0;
+    largest_allocation = 0;
     PlainLayout layout;
     if (!data || size < 8 || size > 0x7fffffffu || !ReadPlainLayout(data, size, &layout)) return false;
     if (layout.width > 65535 || layout.height > 65535 || !OVI_ImageSizeAllowed(layout.width, layout.height)) return false;
