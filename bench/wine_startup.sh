@@ -103,5 +103,5 @@ echo "  managed:   bare window $managed_bare ms, orvek.exe $managed_engine ms, r
 echo "  unmanaged: bare window $unmanaged_bare ms, orvek.exe $unmanaged_engine ms, ratio $unmanaged_ratio (median of the per-run ratios; goal <= 1.05)"
 echo "  DestroyWindow's wait for a window manager (bare window, managed - unmanaged): $((managed_bare - unmanaged_bare)) ms"
 echo "  orvek.exe resident memory: ${engine_rss} KiB (peak VmRSS of its own process while running frames)"
-ratio_line startup-wine synthetic:empty-program,managed-window "$managed_ratio" 1.05
-ratio_line startup-wine synthetic:empty-program,unmanaged-window "$unmanaged_ratio" 1.05
+ratio_line startup-wine-vs-bare-window synthetic:empty-program,managed-window "$managed_ratio" 1.05
+ratio_line startup-wine-vs-bare-window synthetic:empty-program,unmanaged-window "$unmanaged_ratio" 1.05
