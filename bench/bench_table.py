@@ -34,7 +34,11 @@ PAIRS = [
 
 # measure: (program, benchmark name prefix, counter holding ours / peer, input, goal); the label of
 # the benchmark (SetLabel) names the input where "{}" stands; a counter named "goal" overrides goal.
+# A counter written "1/name" holds peer / ours. These counters are medians of paired rounds, except
+# the OVSL one (best of several runs of each side).
 COUNTERS = [
+    ("ovsl-translate-vs-glslang-front-end", "ovsl_translate_bench", "BM_GlslangFrontEnd", "1/ratio",
+     "real:{}", "-"),
     ("png-decode-vs-fastest-peer", "image_decode_bench", "PngClassBench", "vs_fastest", "{}", "1.0"),
     ("http-download-vs-curl", "net_http_bench", "BM_Download50MB_EngineVsCurl", "ratio_median",
      "synthetic:50MB-body", "-"),
@@ -50,6 +54,9 @@ TEXT = [
     ("draw-instructions-per-sprite-vs-floor", "draw",
      r"DrawBitmap, two textures:\s+\S+ \(ratio ([0-9.]+)\)", "synthetic:two-textures", "-"),
 ]
+
+# The table's order: the figures with goals first.
+ORDER = ["draw", "font", "xml", "png", "startup-wine", "package-open-read-vs-fopen", "frame", "startup"]
 
 
 def read_json(path):
@@ -67,7 +74,7 @@ def ratio_lines(path):
             for line in f:
                 fields = line.split()
                 if len(fields) >= 5 and fields[0] == "RATIO":
-                    rows.append(tuple(fields[1:5]))
+                    rows.append(tuple(fields[1:5]) + ("paired",))
     except OSError:
         pass
     return rows
@@ -95,7 +102,7 @@ def pair_rows(results, measured):
             if a is None or b is None or b <= 0:
                 continue
             g = goal(argument) if callable(goal) else goal
-            rows.append((measure, source.replace("{}", argument or ""), fmt(a / b), g))
+            rows.append((measure, source.replace("{}", argument or ""), fmt(a / b), g, "separate"))
     return rows
 
 
@@ -104,15 +111,20 @@ def counter_rows(results, measured):
     for measure, program, prefix, counter, source, goal in COUNTERS:
         if measure in measured:
             continue
+        inverted = counter.startswith("1/")
+        key = counter[2:] if inverted else counter
         for b in read_json(os.path.join(results, program + ".json")):
-            if not b["name"].startswith(prefix) or counter not in b:
+            if not b["name"].startswith(prefix) or key not in b or (inverted and b[key] <= 0):
                 continue
-            label = b.get("label", "").replace(" ", "")
-            name = label if "{}" == source else source
-            if source == "{}":
-                name = ("real:" if label.startswith("real") else "synthetic:") + label
-            g = fmt(b["goal"]).rstrip("0").rstrip(".") if "goal" in b else goal
-            rows.append((measure, name, fmt(b[counter]), g))
+            label = b.get("label", "").replace(" ", "-")
+            if source == "{}":  # the label says whether the input is real
+                name = ("real:" + label[len("real_"):]) if label.startswith("real_") else "synthetic:" + label
+            else:
+                name = source.replace("{}", label)
+            g = "%.2g" % b["goal"] if "goal" in b else goal
+            g = g + ".0" if g.replace("-", "").isdigit() else g
+            value = 1.0 / b[key] if inverted else b[key]
+            rows.append((measure, name, fmt(value), g, "best-of" if program == "ovsl_translate_bench" else "paired"))
     return rows
 
 
@@ -127,7 +139,7 @@ def text_rows(results, measured):
         except OSError:
             continue
         if found:
-            rows.append((measure, source, fmt(float(found.group(1))), goal))
+            rows.append((measure, source, fmt(float(found.group(1))), goal, "instructions"))
     return rows
 
 
@@ -146,13 +158,16 @@ def main():
             rows += ratio_lines(os.path.join(results, name))
     measured = {r[0] for r in rows}
     rows += pair_rows(results, measured) + counter_rows(results, measured) + text_rows(results, measured)
-    header = ("measure (ours vs peer)", "input", "ratio", "goal", "met?")
-    table = [header] + [(m, i, r, g, met(r, g)) for m, i, r, g in rows]
+    rows.sort(key=lambda row: next((n for n, p in enumerate(ORDER) if row[0].startswith(p)), len(ORDER)))
+    header = ("measure (ours vs peer)", "input", "ratio", "goal", "met?", "how")
+    table = [header] + [(m, i, r, g, met(r, g), how) for m, i, r, g, how in rows]
     widths = [max(len(row[c]) for row in table) for c in range(len(header))]
     for n, row in enumerate(table):
         print(" | ".join(cell.ljust(widths[c]) for c, cell in enumerate(row)).rstrip())
         if n == 0:
             print("-|-".join("-" * w for w in widths))
+    print("how: paired = median of per-run ratios of interleaved runs; separate = CPU times of the two sides'"
+          " own runs in one process; instructions = callgrind counts; best-of = best of several runs each")
     if len(table) == 1:
         print("(no ratios: no benchmark of this run compares with a peer)")
 
