@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds what the benchmarks need, runs them and ends with one table of ratios against the named
 # peers, each with its goal, on real and synthetic inputs (bench/bench_table.py reads the results).
-#   scripts/bench.sh          every benchmark (about 15 minutes on a quiet machine)
+#   scripts/bench.sh          every benchmark (about 12 minutes on this 8-core machine shared with
+#                             other work; the frame benchmarks take 3 runs of 200 frames here,
+#                             ORVEK_BENCH_FRAME_RUNS and ORVEK_BENCH_FRAMES change that)
 #   scripts/bench.sh NAME     one benchmark alone, and its rows of the table; NAME is one of
 #       draw        DrawBitmap instructions per sprite against the hand-written floor (callgrind)
 #       font xml png package audio data net ovsl config log   the host Google Benchmark programs
@@ -40,6 +42,9 @@ script() {  # NAME SCRIPT ARGS...: a shell benchmark; a failing one is reported 
   echo "== $name ($(basename "$1"))"
   if ! "$@" 2>&1 | tee "$results/$name.log"; then echo "$name failed" | tee -a "$results/$name.log"; fi
 }
+# The two frame-time benchmarks are the long ones (two programs drawing 10 000 sprites a frame
+# through a software rasteriser): fewer, shorter runs here than their own defaults.
+frame_runs=${ORVEK_BENCH_FRAME_RUNS:-3} frame_count=${ORVEK_BENCH_FRAMES:-200}
 gl_built() { [ -x "$repo/build/host/bench/raw_gl/raw_gl_first_frame" ] && [ -x "$repo/build/host/orvek" ]; }
 
 for name in "${selected[@]}"; do
@@ -56,11 +61,11 @@ for name in "${selected[@]}"; do
     config) host_program config config_bench ;;
     log) host_program log fs_log_bench ;;
     startup) script startup "$repo/bench/wine_startup.sh" "$repo/build/win64" ;;
-    frame) script frame "$repo/bench/wine_frame_bench.sh" "$repo/build/win64" ;;
+    frame) script frame "$repo/bench/wine_frame_bench.sh" "$repo/build/win64" "$frame_runs" "$frame_count" ;;
     gl-startup | gl-frame)
       if gl_built; then
         [ "$name" = gl-startup ] && script "$name" "$repo/bench/gl_startup.sh" "$repo/build/host"
-        [ "$name" = gl-frame ] && script "$name" "$repo/bench/gl_frame_bench.sh" "$repo/build/host"
+        [ "$name" = gl-frame ] && script "$name" "$repo/bench/gl_frame_bench.sh" "$repo/build/host" "$frame_runs" "$frame_count"
       else
         echo "== $name skipped: the host build has no OpenGL runtime (SDL2 not installed)"
       fi ;;
