@@ -60,4 +60,6 @@ done
 echo "frame time of $sprites sprites of ${size}x${size}, median of $runs runs of $frames frames:"
 echo "  raw SDL2 + OpenGL program: $(printf '%s\n' "${raw_times[@]}" | median) ms"
 echo "  engine (DrawBitmap):       $(printf '%s\n' "${engine_times[@]}" | median) ms"
-echo "  median ratio engine / raw: $(printf '%s\n' "${ratios[@]}" | median)"
+ratio=$(printf '%s\n' "${ratios[@]}" | median)
+echo "  median ratio engine / raw: $ratio"
+ratio_line frame-time-gl-vs-raw-gl "synthetic:${sprites}-sprites-${size}px" "$ratio" -

@@ -57,4 +57,6 @@ done
 echo "start-up to the first frame, exit included, median of $runs runs:"
 echo "  bare SDL2 + OpenGL program: $(printf '%s\n' "${bare_times[@]}" | median) ms"
 echo "  engine (empty program):     $(printf '%s\n' "${engine_times[@]}" | median) ms"
-echo "  median ratio engine / bare: $(printf '%s\n' "${ratios[@]}" | median)"
+ratio=$(printf '%s\n' "${ratios[@]}" | median)
+echo "  median ratio engine / bare: $ratio"
+ratio_line startup-native-vs-bare-sdl-gl synthetic:empty-program "$ratio" -

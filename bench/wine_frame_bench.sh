@@ -69,4 +69,6 @@ engine=$(printf '%s\n' "${engine_times[@]}" | median)
 echo "frame time of $sprites sprites of ${size}x${size}, median of $runs runs of $frames frames:"
 echo "  raw Direct3D 9 program: $raw ms ($mode)"
 echo "  engine (DrawBitmap):    $engine ms"
-echo "  ratio engine / raw:     $(printf '%s\n' "${ratios[@]}" | median) (median of the per-run ratios)"
+ratio=$(printf '%s\n' "${ratios[@]}" | median)
+echo "  ratio engine / raw:     $ratio (median of the per-run ratios)"
+ratio_line frame-time-wine-vs-raw-d3d9 "synthetic:${sprites}-sprites-${size}px" "$ratio" -

@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Start-up time and resident memory of orvek.exe under Wine with the headless renderer and an
-# empty program, side by side with a bare Windows program that opens and destroys one window (the
-# same Wine start, window class and window, without the engine). The two take turns; the figure is
-# the median of the per-run ratios, so one slow run of either side cannot decide it.
-# Under a bare Xvfb both sides spend about 2 s in DestroyWindow: Wine's X11 driver waits up to 2 s
-# for a window manager to withdraw the unmapped window, and none runs there ("wait_for_withdrawn_state
-# ... wait timed out" with WINEDEBUG=+event). Windows unmanaged by X (the prefix's X11 Driver value
-# Managed=N) skip the wait.
+# empty program, side by side with a bare Windows program that opens, shows and destroys one window
+# (the same Wine start, window class and window, without the engine). Both sides run in the same
+# prefix (the build tree's, by absolute path), on the same virtual display, with the same window
+# settings; they take turns, and each figure is the median of the per-run ratios, so one slow run of
+# either side cannot decide it.
+#
+# Where the bare window's two seconds go: under a bare Xvfb (no window manager) Wine's X11 driver
+# waits up to 2 s in DestroyWindow for a window manager to withdraw the unmapped window of a managed
+# window, and none ever does ("wait_for_withdrawn_state ... wait timed out" with WINEDEBUG=+event).
+# Windows that X does not manage (the X11 Driver value Managed=N) skip the wait. So the benchmark
+# runs both sides twice:
+#   managed    the prefix as the tests use it (the input tests need managed windows): both sides pay
+#              the same 2 s wait, which dilutes the ratio;
+#   unmanaged  copies of both programs under their own names, for which the prefix's per-program
+#              settings (AppDefaults) say Managed=N: the start-up cost itself, the stricter figure.
+# The difference of the bare window's two medians is printed: that is the wait.
 #   bench/wine_startup.sh [build dir, default build/win64] [runs, default 7]
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,22 +29,48 @@ done
 export ORVEK_WINEPREFIX="$build/wineprefix" ORVEK_AUTOMATION=1 ORVEK_RENDERER=headless
 game=$(mktemp -d)
 cp "$build/orvek.exe" "$build/tests/programs/empty/prog.dll" "$build/tests/programs/empty/bare_window.exe" "$game/"
+# The unmanaged copies: names no test uses, so their settings change nothing else in the prefix.
+cp "$build/orvek.exe" "$game/startup_bench_engine.exe"
+cp "$build/tests/programs/empty/bare_window.exe" "$game/startup_bench_window.exe"
 cd "$game"
 
 bench_display "$game"
 
+"$run" ./bare_window.exe >/dev/null 2>&1 || true  # creates the prefix if needed, warms it and the server
+loader=/usr/lib/wine/wine64
+[ -x "$loader" ] || loader=wine
+for program in startup_bench_engine.exe startup_bench_window.exe; do
+  WINEPREFIX=$ORVEK_WINEPREFIX WINEDEBUG=-all "$loader" reg add "HKCU\\Software\\Wine\\AppDefaults\\$program\\X11 Driver" \
+    /v Managed /d N /f >/dev/null
+done
+
 now_ms() { date +%s%3N; }
 timed() { local s; s=$(now_ms); "$@" >/dev/null 2>&1 || true; echo $(($(now_ms) - s)); }
+ratio_of() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
 
-"$run" ./bare_window.exe >/dev/null 2>&1 || true  # warm the prefix and the server
-bare_times=() engine_times=() ratios=()
-for round in $(seq "$runs"); do
-  bare=$(timed "$run" ./bare_window.exe)
-  engine=$(ORVEK_QUIT_AFTER_FRAMES=1 timed "$run" ./orvek.exe)
-  ratio=$(awk -v a="$engine" -v b="$bare" 'BEGIN {printf "%.3f", a / b}')
-  echo "run $round: bare window ${bare} ms, orvek.exe to its first frame ${engine} ms, ratio $ratio"
-  bare_times+=("$bare") engine_times+=("$engine") ratios+=("$ratio")
-done
+# Paired rounds of one mode: MODE BARE_PROGRAM ENGINE_PROGRAM. Sets bare_median, engine_median and
+# ratio_median.
+measure() {
+  local mode=$1 bare_program=$2 engine_program=$3 round bare engine ratio
+  local bare_times=() engine_times=() ratios=()
+  "$run" "./$bare_program" >/dev/null 2>&1 || true
+  ORVEK_QUIT_AFTER_FRAMES=1 "$run" "./$engine_program" >/dev/null 2>&1 || true
+  for round in $(seq "$runs"); do
+    bare=$(timed "$run" "./$bare_program")
+    engine=$(ORVEK_QUIT_AFTER_FRAMES=1 timed "$run" "./$engine_program")
+    ratio=$(ratio_of "$engine" "$bare")
+    echo "$mode run $round: bare window ${bare} ms, orvek.exe to its first frame and out ${engine} ms, ratio $ratio"
+    bare_times+=("$bare") engine_times+=("$engine") ratios+=("$ratio")
+  done
+  bare_median=$(printf '%s\n' "${bare_times[@]}" | median)
+  engine_median=$(printf '%s\n' "${engine_times[@]}" | median)
+  ratio_median=$(printf '%s\n' "${ratios[@]}" | median)
+}
+
+measure managed bare_window.exe orvek.exe
+managed_bare=$bare_median managed_engine=$engine_median managed_ratio=$ratio_median
+measure unmanaged startup_bench_window.exe startup_bench_engine.exe
+unmanaged_bare=$bare_median unmanaged_engine=$engine_median unmanaged_ratio=$ratio_median
 
 # The process this script started, found among its own descendants (never another process of the
 # same name on the machine): Wine replaces the loader by the program, so it is the descendant whose
@@ -62,7 +97,11 @@ peak_rss() {  # the largest VmRSS of the named descendant of a background job wh
 }
 ORVEK_QUIT_AFTER_FRAMES=400 "$run" ./orvek.exe >/dev/null 2>&1 &
 engine_rss=$(peak_rss $! orvek.exe)
-echo "bare window program:            $(printf '%s\n' "${bare_times[@]}" | median) ms (median of $runs)"
-echo "orvek.exe to first frame, exit: $(printf '%s\n' "${engine_times[@]}" | median) ms (median of $runs)"
-echo "ratio engine / bare window:     $(printf '%s\n' "${ratios[@]}" | median) (median of the per-run ratios; goal <= 1.05)"
-echo "orvek.exe resident memory:      ${engine_rss} KiB (peak VmRSS of its own process while running frames)"
+
+echo "medians of $runs paired runs (managed windows: as the tests run; unmanaged: Managed=N for both sides):"
+echo "  managed:   bare window $managed_bare ms, orvek.exe $managed_engine ms, ratio $managed_ratio (median of the per-run ratios; goal <= 1.05)"
+echo "  unmanaged: bare window $unmanaged_bare ms, orvek.exe $unmanaged_engine ms, ratio $unmanaged_ratio (median of the per-run ratios; goal <= 1.05)"
+echo "  DestroyWindow's wait for a window manager (bare window, managed - unmanaged): $((managed_bare - unmanaged_bare)) ms"
+echo "  orvek.exe resident memory: ${engine_rss} KiB (peak VmRSS of its own process while running frames)"
+ratio_line startup-wine-vs-bare-window synthetic:empty-program,managed-window "$managed_ratio" 1.05
+ratio_line startup-wine-vs-bare-window synthetic:empty-program,unmanaged-window "$unmanaged_ratio" 1.05

@@ -79,6 +79,3 @@ else()
   add_executable(orvek ${ORVEK_ENTRY_SOURCES})
 endif()
 target_link_libraries(orvek PRIVATE orvek_engine)
-if(ORVEK_WIN32)
-  target_link_libraries(orvek PRIVATE dbghelp)  # crash reports: stack walk and minidump
-endif()

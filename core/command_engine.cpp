@@ -60,7 +60,7 @@ const char* PlatformInfo(const char* argument) {
     if (!argument) return nullptr;
     if (Is(argument, "DeviceModel")) return ovSysInfo.device_model;
     if (Is(argument, "OS")) return ovSysInfo.os;
-    if (Is(argument, "UniqueId")) return ovSysInfo.unique_id;
+    if (Is(argument, "UniqueId")) return OVI_SystemUniqueId();
     if (Is(argument, "GPUDesc")) return ovSysInfo.gpu;
     if (Is(argument, "CPUDesc")) return ovSysInfo.cpu;
     if (Is(argument, "DesktopWidth")) {

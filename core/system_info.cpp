@@ -11,6 +11,11 @@
 
 ovSystemInfo ovSysInfo;
 
+namespace {
+bool g_unique_id_known;
+char g_unique_id_fallback[32];  // fixed at start-up, so the id names one start
+}  // namespace
+
 void OVI_FillSystemInfo() {
     memset(&ovSysInfo, 0, sizeof ovSysInfo);
     ovSysInfo.platform = kPlatformCode;
@@ -18,10 +23,19 @@ void OVI_FillSystemInfo() {
     snprintf(ovSysInfo.device_model, sizeof ovSysInfo.device_model, "%s", "PC");
     OVI_OsVersionText(ovSysInfo.os, sizeof ovSysInfo.os);
     OVI_GpuDescription(ovSysInfo.gpu, sizeof ovSysInfo.gpu);
-    OVI_AdapterUniqueId(ovSysInfo.unique_id, sizeof ovSysInfo.unique_id);
     // Machines without a network adapter still get an id, unique enough for one start.
-    if (strlen(ovSysInfo.unique_id) < 3) {
-        snprintf(ovSysInfo.unique_id, sizeof ovSysInfo.unique_id, "TIME%xx%x",
-                 static_cast<unsigned>(sys::SecondsSince1970()), static_cast<unsigned>(rand()));
+    snprintf(g_unique_id_fallback, sizeof g_unique_id_fallback, "TIME%xx%x",
+             static_cast<unsigned>(sys::SecondsSince1970()), static_cast<unsigned>(rand()));
+    g_unique_id_known = false;
+}
+
+const char* OVI_SystemUniqueId() {
+    if (!g_unique_id_known) {
+        g_unique_id_known = true;
+        OVI_AdapterUniqueId(ovSysInfo.unique_id, sizeof ovSysInfo.unique_id);
+        if (strlen(ovSysInfo.unique_id) < 3) {
+            snprintf(ovSysInfo.unique_id, sizeof ovSysInfo.unique_id, "%s", g_unique_id_fallback);
+        }
     }
+    return ovSysInfo.unique_id;
 }

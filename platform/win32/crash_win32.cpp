@@ -11,6 +11,7 @@
 #include "base/automation.h"
 #include "fs/fs.h"
 #include "log/log.h"
+#include "platform/win32/system_library_win32.h"
 
 namespace {
 
@@ -67,7 +68,29 @@ void ReportFolder(char* out, size_t size) {
     snprintf(out, size, "%s", length ? temp : ".");
 }
 
-void WriteStack(FILE* report, EXCEPTION_POINTERS* exception) {
+// The debug help library loads only when a report is written: imported, every start would pay for it.
+struct DebugHelp {
+    decltype(&SymInitialize) initialize;
+    decltype(&SymCleanup) cleanup;
+    decltype(&StackWalk64) walk;
+    decltype(&SymFunctionTableAccess64) function_table;
+    decltype(&SymGetModuleBase64) module_base;
+    decltype(&MiniDumpWriteDump) write_dump;
+};
+
+DebugHelp LoadDebugHelp() {
+    DebugHelp help;
+    help.initialize = OVI_SystemFunction<decltype(&SymInitialize)>("dbghelp.dll", "SymInitialize");
+    help.cleanup = OVI_SystemFunction<decltype(&SymCleanup)>("dbghelp.dll", "SymCleanup");
+    help.walk = OVI_SystemFunction<decltype(&StackWalk64)>("dbghelp.dll", "StackWalk64");
+    help.function_table =
+        OVI_SystemFunction<decltype(&SymFunctionTableAccess64)>("dbghelp.dll", "SymFunctionTableAccess64");
+    help.module_base = OVI_SystemFunction<decltype(&SymGetModuleBase64)>("dbghelp.dll", "SymGetModuleBase64");
+    help.write_dump = OVI_SystemFunction<decltype(&MiniDumpWriteDump)>("dbghelp.dll", "MiniDumpWriteDump");
+    return help;
+}
+
+void WriteStack(FILE* report, EXCEPTION_POINTERS* exception, const DebugHelp& help) {
     CONTEXT context = *exception->ContextRecord;  // StackWalk64 changes it
     STACKFRAME64 frame = {};
 #if defined(_WIN64)
@@ -83,11 +106,15 @@ void WriteStack(FILE* report, EXCEPTION_POINTERS* exception) {
 #endif
     frame.AddrPC.Mode = frame.AddrFrame.Mode = frame.AddrStack.Mode = AddrModeFlat;
     HANDLE process = GetCurrentProcess();
-    bool symbols = SymInitialize(process, nullptr, TRUE) != FALSE;
     fprintf(report, "Stack:\n");
+    if (!help.initialize || !help.cleanup || !help.walk || !help.function_table || !help.module_base) {
+        fprintf(report, "  not available (dbghelp.dll could not be loaded)\n");
+        return;
+    }
+    bool symbols = help.initialize(process, nullptr, TRUE) != FALSE;
     for (int i = 0; i < kStackFramesMax; ++i) {
-        if (!StackWalk64(machine, process, GetCurrentThread(), &frame, &context, nullptr,
-                                  SymFunctionTableAccess64, SymGetModuleBase64, nullptr)) {
+        if (!help.walk(machine, process, GetCurrentThread(), &frame, &context, nullptr, help.function_table,
+                       help.module_base, nullptr)) {
             break;
         }
         if (frame.AddrPC.Offset == 0) break;
@@ -95,7 +122,7 @@ void WriteStack(FILE* report, EXCEPTION_POINTERS* exception) {
         DescribeAddress(frame.AddrPC.Offset, where, sizeof where);
         fprintf(report, "  #%02d %s\n", i, where);
     }
-    if (symbols) SymCleanup(process);
+    if (symbols) help.cleanup(process);
 }
 
 void WriteLastLogLines(FILE* report) {
@@ -105,11 +132,12 @@ void WriteLastLogLines(FILE* report) {
     for (int32_t age = count - 1; age >= 0; --age) fprintf(report, "  %s\n", OVI_LogRecentLine(static_cast<uint32_t>(age)));
 }
 
-bool WriteMinidump(const char* path, EXCEPTION_POINTERS* exception) {
+bool WriteMinidump(const char* path, EXCEPTION_POINTERS* exception, const DebugHelp& help) {
+    if (!help.write_dump) return false;
     HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     MINIDUMP_EXCEPTION_INFORMATION information = {GetCurrentThreadId(), exception, FALSE};
-    BOOL written = MiniDumpWriteDump(GetCurrentProcess(), GetCurrentProcessId(), file, MiniDumpNormal, &information,
+    BOOL written = help.write_dump(GetCurrentProcess(), GetCurrentProcessId(), file, MiniDumpNormal, &information,
                                      nullptr, nullptr);
     CloseHandle(file);
     if (!written) DeleteFileA(path);
@@ -160,9 +188,10 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* exception) {
         }
         fprintf(report, "Address: %s\n", where);
         fprintf(report, "Thread: %lu\n", static_cast<unsigned long>(GetCurrentThreadId()));
-        WriteStack(report, exception);
+        DebugHelp help = LoadDebugHelp();
+        WriteStack(report, exception, help);
         WriteLastLogLines(report);
-        bool dumped = WriteMinidump(dump_path, exception);
+        bool dumped = WriteMinidump(dump_path, exception, help);
         fprintf(report, "Minidump: %s\n", dumped ? dump_path : "not written");
         fclose(report);
     }

@@ -11,6 +11,7 @@
 #include "base/automation.h"
 #include "base/engine.h"
 #include "platform/desktop.h"
+#include "platform/win32/system_library_win32.h"
 
 namespace {
 
@@ -44,8 +45,15 @@ bool OVI_FileDialog(bool open, const char* filter, char* path, size_t size) {
     dialog.lpstrFile = file;
     dialog.nMaxFile = MAX_PATH;
     dialog.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | (open ? OFN_FILEMUSTEXIST : 0);
-    BOOL chosen = open ? GetOpenFileNameA(&dialog) : GetSaveFileNameA(&dialog);
-    if (!chosen) return false;
+    // The common dialogs load on first use (see system_library_win32.h).
+    using FileDialogFunction = decltype(&GetOpenFileNameA);
+    FileDialogFunction show = open ? OVI_SystemFunction<FileDialogFunction>("comdlg32.dll", "GetOpenFileNameA")
+                                   : OVI_SystemFunction<FileDialogFunction>("comdlg32.dll", "GetSaveFileNameA");
+    if (!show) {
+        ov->LogLevel(OV_LOG_ERROR, "The file dialog is not available: comdlg32.dll could not be loaded.");
+        return false;
+    }
+    if (!show(&dialog)) return false;
     CopyCut(file, path, size);
     return true;
 }
@@ -123,6 +131,8 @@ void OVI_GpuDescription(char* text, size_t size) {
 
 void OVI_AdapterUniqueId(char* text, size_t size) {
     CopyCut("", text, size);
+    auto netbios = OVI_SystemFunction<decltype(&Netbios)>("netapi32.dll", "Netbios");  // loaded on first use
+    if (!netbios) return;
     LANA_ENUM adapters;
     NCB control;
     memset(&adapters, 0, sizeof adapters);
@@ -130,13 +140,13 @@ void OVI_AdapterUniqueId(char* text, size_t size) {
     control.ncb_command = NCBENUM;
     control.ncb_buffer = reinterpret_cast<UCHAR*>(&adapters);
     control.ncb_length = sizeof adapters;
-    if (Netbios(&control) != NRC_GOODRET) return;
+    if (netbios(&control) != NRC_GOODRET) return;
     int32_t count = adapters.length < MAX_LANA ? adapters.length : MAX_LANA;
     for (int32_t i = 0; i < count; ++i) {
         memset(&control, 0, sizeof control);
         control.ncb_command = NCBRESET;
         control.ncb_lana_num = adapters.lana[i];
-        Netbios(&control);
+        netbios(&control);
 
         struct {
             ADAPTER_STATUS status;
@@ -150,7 +160,7 @@ void OVI_AdapterUniqueId(char* text, size_t size) {
         control.ncb_callname[0] = '*';
         control.ncb_buffer = reinterpret_cast<UCHAR*>(&answer);
         control.ncb_length = sizeof answer;
-        if (Netbios(&control) == NRC_GOODRET) {
+        if (netbios(&control) == NRC_GOODRET) {
             const UCHAR* address = answer.status.adapter_address;
             snprintf(text, size, "%02x%02x%02x%02x%02x%02x%02x\n", adapters.lana[i], address[0], address[1],
                      address[2], address[3], address[4], address[5]);

@@ -48,6 +48,7 @@ orvek_e2e(diagnostics_commands --exit 0 --program $<TARGET_FILE:test_prog_diagno
   --arg=--reload-bitmaps ${listing_renderer}
   --expect "diag-prog: language 'de'"
   --expect "diag-prog: platform 'WINDOWS' model 'PC'"
+  --expect "diag-prog: unique id set and stable"
   --expect "diag-prog: clipboard 'orvek clipboard 42'"
   --expect "diag-prog: features 'TEST_FEATURE,DEVELOPER_MODE'"
   --expect "OpenURL refused 'C:\\windows\\notepad.exe': not a web link."

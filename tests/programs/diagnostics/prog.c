@@ -39,6 +39,16 @@ static bool OV_CALL init(void) {
     ov->Log("diag-prog: language '%s'", text(ov->Command("GetLanguage", NULL)));
     ov->Log("diag-prog: platform '%s' model '%s'", text(ov->Command("PlatformInfo", "PlatformId")),
             text(ov->Command("PlatformInfo", "DeviceModel")));
+    {
+        /* The id is looked up on its first query; the second gives the same text. */
+        char first[256];
+        const char* second;
+        size_t length;
+        snprintf(first, sizeof first, "%s", text(ov->Command("PlatformInfo", "UniqueId")));
+        second = text(ov->Command("PlatformInfo", "UniqueId"));
+        length = strlen(first);
+        ov->Log("diag-prog: unique id %s", length >= 3 && strcmp(first, second) == 0 ? "set and stable" : first);
+    }
     ov->Command("Clipboard_SetText", "orvek clipboard 42");
     ov->Log("diag-prog: clipboard '%s'", text(ov->Command("Clipboard_GetText", NULL)));
     ov->Log("diag-prog: features '%s'", text(ov->Command("ProgramInfo", "Features")));
