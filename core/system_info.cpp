@@ -12,8 +12,8 @@
 ovSystemInfo ovSysInfo;
 
 namespace {
-bool g_unique_id_known;
-char g_unique_id_fallback[32];  // fixed at start-up, so the id names one start
+bool unique_id_known;
+char unique_id_fallback[32];  // fixed at start-up, so the id names one start
 }  // namespace
 
 void OVI_FillSystemInfo() {
@@ -24,17 +24,17 @@ void OVI_FillSystemInfo() {
     OVI_OsVersionText(ovSysInfo.os, sizeof ovSysInfo.os);
     OVI_GpuDescription(ovSysInfo.gpu, sizeof ovSysInfo.gpu);
     // Machines without a network adapter still get an id, unique enough for one start.
-    snprintf(g_unique_id_fallback, sizeof g_unique_id_fallback, "TIME%xx%x",
+    snprintf(unique_id_fallback, sizeof unique_id_fallback, "TIME%xx%x",
              static_cast<unsigned>(sys::SecondsSince1970()), static_cast<unsigned>(rand()));
-    g_unique_id_known = false;
+    unique_id_known = false;
 }
 
 const char* OVI_SystemUniqueId() {
-    if (!g_unique_id_known) {
-        g_unique_id_known = true;
+    if (!unique_id_known) {
+        unique_id_known = true;
         OVI_AdapterUniqueId(ovSysInfo.unique_id, sizeof ovSysInfo.unique_id);
         if (strlen(ovSysInfo.unique_id) < 3) {
-            snprintf(ovSysInfo.unique_id, sizeof ovSysInfo.unique_id, "%s", g_unique_id_fallback);
+            snprintf(ovSysInfo.unique_id, sizeof ovSysInfo.unique_id, "%s", unique_id_fallback);
         }
     }
     return ovSysInfo.unique_id;
