@@ -25,9 +25,9 @@ mean_of() { sed -n 's/.*mean frame time \([0-9.]*\) ms.*/\1/p' | tail -n1; }
 
 # The machine-readable summary every benchmark ends with, one line per figure, which scripts/bench.sh
 # gathers into its table:
-#   RATIO <measure> <input> <ratio> <goal>
+#   RATIO <measure> <input> <ratio> <goal> [how]
 # measure: a name without spaces (startup-wine, xml-read, ...); input: "real:<name>" for real-world
 # input or "synthetic:<name>" for generated input; ratio: ours / peer (below 1 is faster than the
 # peer), the median of per-run paired ratios where the runs are paired; goal: the largest ratio that
-# meets the goal, or "-" when there is none.
-ratio_line() { echo "RATIO $1 $2 $3 ${4:--}"; }
+# meets the goal, or "-" when there is none; how: "paired" (the default), "instructions", "separate".
+ratio_line() { echo "RATIO $1 $2 $3 ${4:--}${5:+ $5}"; }

@@ -5,7 +5,7 @@
 
 RESULTS_DIR holds, per benchmark NAME of scripts/bench.sh, NAME.log (everything it printed) and,
 for Google Benchmark programs, PROGRAM.json (--benchmark_out). Rows come from:
-  - "RATIO <measure> <input> <ratio> <goal>" lines of a log (bench/bench_common.sh), used as they are;
+  - "RATIO <measure> <input> <ratio> <goal> [how]" lines of a log (bench/bench_common.sh), used as they are;
   - for Google Benchmark programs that print no RATIO line for a measure, the pairs named in PAIRS
     below (ours against the peer in the same run, CPU time) and the ratio counters in COUNTERS.
 """
@@ -23,12 +23,6 @@ PAIRS = [
     ("data-load-vs-pugixml", "data_load_bench", "DataManagerLoad", "PugixmlLoad", "synthetic:40x1000-nodes", "-"),
     ("vorbis-decode-vs-vorbisfile", "audio_tarn_bench", "BM_DecodeVorbisThroughTarn", "BM_DecodeVorbisBare",
      "synthetic:ogg-file", "1.1"),
-    ("package-open-read-vs-fopen", "fs_pak_bench", "BM_OpenReadPakEntry/{}", "BM_OpenReadBareFopen/{}",
-     "synthetic:{}-entries", lambda arg: "1.0" if arg == "100000" else "-"),
-    ("loose-open-read-vs-fopen", "fs_pak_bench", "BM_OpenReadLooseFile/{}", "BM_OpenReadBareFopen/{}",
-     "synthetic:{}-entries", "-"),
-    ("package-open-read-vs-physfs-zip", "fs_pak_bench", "BM_OpenReadPakEntry/{}", "BM_OpenReadPhysfsZip/{}",
-     "synthetic:{}-entries", "-"),
     ("jpeg-decode-vs-libjpeg", "image_decode_bench", "EngineJpeg", "BareJpeg", "synthetic:2048x2048", "-"),
 ]
 
@@ -42,6 +36,10 @@ COUNTERS = [
     ("png-decode-vs-fastest-peer", "image_decode_bench", "PngClassBench", "vs_fastest", "{}", "1.0"),
     ("http-download-vs-curl", "net_http_bench", "BM_Download50MB_EngineVsCurl", "ratio_median",
      "synthetic:50MB-body", "-"),
+    ("package-open-read-vs-fopen", "fs_pak_bench", "BM_PakEntryVsBareFopen", "ratio", "synthetic:{}-entries", "1.0"),
+    ("package-relative-name-open-read-vs-fopen", "fs_pak_bench", "BM_PakEntryByRelativeNameVsBareFopen", "ratio",
+     "synthetic:{}-entries", "-"),
+    ("loose-open-read-vs-fopen", "fs_pak_bench", "BM_LooseOpenFileVsBareFopen", "ratio", "synthetic:{}-entries", "-"),
     ("cached-http-open-vs-loose-open", "net_http_bench", "BM_CachedHttpOpenVsLooseOpen", "ratio_median",
      "synthetic:64KiB-file", "-"),
 ]
@@ -74,7 +72,7 @@ def ratio_lines(path):
             for line in f:
                 fields = line.split()
                 if len(fields) >= 5 and fields[0] == "RATIO":
-                    rows.append(tuple(fields[1:5]) + ("paired",))
+                    rows.append(tuple(fields[1:5]) + (fields[5] if len(fields) > 5 else "paired",))
     except OSError:
         pass
     return rows
@@ -116,7 +114,8 @@ def counter_rows(results, measured):
         for b in read_json(os.path.join(results, program + ".json")):
             if not b["name"].startswith(prefix) or key not in b or (inverted and b[key] <= 0):
                 continue
-            label = b.get("label", "").replace(" ", "-")
+            # Without a label, the benchmark's first argument names the input ("BM_X/1000/...").
+            label = (b.get("label") or (b["name"].split("/") + [""])[1]).replace(" ", "-")
             if source == "{}":  # the label says whether the input is real
                 name = ("real:" + label[len("real_"):]) if label.startswith("real_") else "synthetic:" + label
             else:

@@ -50,7 +50,9 @@ gl_built() { [ -x "$repo/build/host/bench/raw_gl/raw_gl_first_frame" ] && [ -x "
 for name in "${selected[@]}"; do
   case $name in
     draw) script draw "$repo/bench/draw_batch_callgrind.sh" "$repo/build/host" ;;
-    font) host_program font font_text_bench ;;
+    font)
+      host_program font font_text_bench
+      script font-generation "$repo/bench/font_generate_ratio.sh" "$repo/build/host" ;;
     xml) host_program xml xml_documents_bench ;;
     png) host_program png image_decode_bench ;;
     package) host_program package fs_pak_bench ;;
