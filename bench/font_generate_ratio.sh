@@ -43,6 +43,6 @@ printf 'font generation vs FreeType alone, time (median of %s paired runs): %.2f
   "$runs" "$time_ratio" "$(sort -n "$out/ratios" | xargs printf '%.2f ' | sed 's/ $//')"
 printf 'font generation vs FreeType alone, instructions: %.2f  (%s vs %s per generation; goal 1.30)\n' \
   "$(awk -v a="$ours" -v b="$peer" 'BEGIN {print a / b}')" "$ours" "$peer"
-ratio_line font-generation-vs-freetype real:DejaVuSans,256-glyphs-32px "$time_ratio" 1.3 paired
+ratio_line font-generation-vs-freetype real:DejaVuSans,256-glyphs-32px "$(printf %.3f "$time_ratio")" 1.3 paired
 ratio_line font-generation-instructions-vs-freetype real:DejaVuSans,256-glyphs-32px \
   "$(awk -v a="$ours" -v b="$peer" 'BEGIN {printf "%.3f", a / b}')" 1.3 instructions
