@@ -31,6 +31,16 @@ libraries=(
   "libvorbis|-DBUILD_SHARED_LIBS=OFF"
 )
 
+# Unpacks PACKAGE's Debian source package into WORK/tree. The newest version may live in a suite
+# whose sources the mirror lacks (security updates): fall back to the release's own suite.
+fetch_source() {
+  local package=$1 work=$2
+  (cd "$work" && { apt-get source -qq --download-only "$package" >/dev/null 2>&1 \
+       || { rm -f ./*; apt-get source -qq --download-only "$package/$codename" >/dev/null 2>&1; }; } \
+     && dpkg-source -x --no-check ./*.dsc tree >/dev/null) \
+    || { echo "$build deps: could not fetch the source package $package" >&2; return 1; }
+}
+
 build_one() {
   local package=$1 options=$2
   local stamp="$prefix/.built-$package"
@@ -38,12 +48,7 @@ build_one() {
   echo "$build deps: building $package from its Debian source package"
   local work="$src/$package"
   rm -rf "$work" && mkdir -p "$work"
-  # The newest version may live in a suite whose sources the mirror lacks (security updates):
-  # fall back to the release's own suite.
-  (cd "$work" && { apt-get source -qq --download-only "$package" >/dev/null 2>&1 \
-       || { rm -f ./*; apt-get source -qq --download-only "$package/$codename" >/dev/null 2>&1; }; } \
-     && dpkg-source -x --no-check ./*.dsc tree >/dev/null) \
-    || { echo "$build deps: could not fetch the source package $package" >&2; return 1; }
+  fetch_source "$package" "$work" || return 1
   local tree="$work/tree"
   # shellcheck disable=SC2086
   cmake -S "$tree" -B "$work/build" -G Ninja \
@@ -64,10 +69,7 @@ build_libdeflate() {
   echo "$build deps: building $package from its Debian source package"
   local work="$src/$package"
   rm -rf "$work" && mkdir -p "$work"
-  (cd "$work" && { apt-get source -qq --download-only "$package" >/dev/null 2>&1 \
-       || { rm -f ./*; apt-get source -qq --download-only "$package/$codename" >/dev/null 2>&1; }; } \
-     && dpkg-source -x --no-check ./*.dsc tree >/dev/null) \
-    || { echo "$build deps: could not fetch the source package $package" >&2; return 1; }
+  fetch_source "$package" "$work" || return 1
   local triple
   case "$build" in win32) triple=i686-w64-mingw32 ;; win64) triple=x86_64-w64-mingw32 ;; esac
   make -C "$work/tree" CC="$triple-gcc" AR="$triple-ar" CFLAGS="-O2" libdeflatestatic.lib \
