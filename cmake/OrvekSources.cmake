@@ -79,3 +79,15 @@ else()
   add_executable(orvek ${ORVEK_ENTRY_SOURCES})
 endif()
 target_link_libraries(orvek PRIVATE orvek_engine)
+
+# The debugging information of the Windows executable moves to orvek.exe.debug beside it (found
+# again through the debug link by debuggers): kept inside, it is six times the size of the code, and
+# the loader maps and reads the whole file at every start. The crash report needs none of it (it
+# walks the stack through the unwind tables, which stay).
+if(ORVEK_WIN32 AND CMAKE_OBJCOPY)
+  add_custom_command(TARGET orvek POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:orvek> $<TARGET_FILE:orvek>.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-debug --add-gnu-debuglink=$<TARGET_FILE:orvek>.debug $<TARGET_FILE:orvek>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:orvek>
+    VERBATIM)
+endif()

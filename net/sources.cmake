@@ -1,5 +1,5 @@
 # The HTTP client over the system layer's sockets (Winsock in Windows builds, POSIX sockets on the
-# host).
+# host). ws2_32.dll loads with the first request.
 target_sources(orvek_engine PRIVATE
   ${PROJECT_SOURCE_DIR}/net/data_buffer.cpp
   ${PROJECT_SOURCE_DIR}/net/http_client.cpp
@@ -8,7 +8,6 @@ target_sources(orvek_engine PRIVATE
 )
 if(ORVEK_WIN32)
   target_sources(orvek_engine PRIVATE ${PROJECT_SOURCE_DIR}/system/sockets_win32.cpp)
-  target_link_libraries(orvek_engine PUBLIC ws2_32)
 else()
   target_sources(orvek_engine PRIVATE ${PROJECT_SOURCE_DIR}/system/sockets_posix.cpp)
 endif()

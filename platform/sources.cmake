@@ -15,8 +15,9 @@ if(ORVEK_WIN32)
     ${PROJECT_SOURCE_DIR}/platform/win32/directx_version_win32.cpp
     ${PROJECT_SOURCE_DIR}/platform/win32/system_library_win32.cpp
   )
-  # comdlg32 (file dialogs), netapi32 (adapter id) and dbghelp (crash reports) load on first use.
-  target_link_libraries(orvek_engine PUBLIC shell32 ole32 oleaut32 version advapi32)
+  # comdlg32 (file dialogs), netapi32 (adapter id), dbghelp (crash reports) and ole32, oleaut32 and
+  # version (the DirectX version check) load on first use.
+  target_link_libraries(orvek_engine PUBLIC shell32 advapi32)
   # The icon and the "Edit Value" dialog are resources of the executable (ORVEK_ENTRY_SOURCES).
   enable_language(RC)
 else()

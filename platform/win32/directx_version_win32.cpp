@@ -1,5 +1,6 @@
 // The installed DirectX version: asked from the DirectX diagnostic provider, or inferred from the
-// versions of DirectX files in the system folder when the provider is missing.
+// versions of DirectX files in the system folder when the provider is missing. COM, OLE automation
+// and the version library load here, with the Direct3D renderer's check, not with the executable.
 #include <windows.h>
 #include <initguid.h>  // the provider's GUIDs are defined in this file only
 #include <dxdiag.h>
@@ -9,8 +10,12 @@
 #include <cstdio>
 
 #include "platform/directx_version.h"
+#include "platform/win32/system_library_win32.h"
 
 namespace {
+
+// The functions of ole32, oleaut32 and version this file calls, looked up on first use.
+#define OV_SYSTEM_FUNCTION(library, name) OVI_SystemFunction<decltype(&::name)>(library, #name)
 
 struct ovDirectXVersion {
     int32_t major;
@@ -19,32 +24,38 @@ struct ovDirectXVersion {
 };
 
 bool ReadUnsigned(IDxDiagContainer* container, const wchar_t* name, uint32_t* value) {
-    VARIANT variant;
-    VariantInit(&variant);
+    auto variant_clear = OV_SYSTEM_FUNCTION("oleaut32.dll", VariantClear);
+    if (!variant_clear) return false;
+    VARIANT variant = {};  // VT_EMPTY, as VariantInit leaves it
     bool ok = SUCCEEDED(container->GetProp(name, &variant)) && variant.vt == VT_UI4;
     if (ok) *value = variant.ulVal;
-    VariantClear(&variant);
+    variant_clear(&variant);
     return ok;
 }
 
 bool ReadLetter(IDxDiagContainer* container, const wchar_t* name, char* letter) {
-    VARIANT variant;
-    VariantInit(&variant);
+    auto variant_clear = OV_SYSTEM_FUNCTION("oleaut32.dll", VariantClear);
+    if (!variant_clear) return false;
+    VARIANT variant = {};  // VT_EMPTY, as VariantInit leaves it
     bool ok = SUCCEEDED(container->GetProp(name, &variant)) && variant.vt == VT_BSTR && variant.bstrVal;
     if (ok) {
         char text[8] = "";
         WideCharToMultiByte(CP_ACP, 0, variant.bstrVal, 1, text, sizeof text - 1, nullptr, nullptr);
         *letter = text[0] ? text[0] : ' ';
     }
-    VariantClear(&variant);
+    variant_clear(&variant);
     return ok;
 }
 
 bool AskDiagnosticProvider(ovDirectXVersion* version) {
-    HRESULT initialised = CoInitialize(nullptr);
+    auto initialise = OV_SYSTEM_FUNCTION("ole32.dll", CoInitialize);
+    auto create_instance = OV_SYSTEM_FUNCTION("ole32.dll", CoCreateInstance);
+    auto uninitialise = OV_SYSTEM_FUNCTION("ole32.dll", CoUninitialize);
+    if (!initialise || !create_instance || !uninitialise) return false;
+    HRESULT initialised = initialise(nullptr);
     bool found = false;
     IDxDiagProvider* provider = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_DxDiagProvider, nullptr, CLSCTX_INPROC_SERVER, IID_IDxDiagProvider,
+    if (SUCCEEDED(create_instance(CLSID_DxDiagProvider, nullptr, CLSCTX_INPROC_SERVER, IID_IDxDiagProvider,
                                    reinterpret_cast<void**>(&provider))) && provider) {
         DXDIAG_INIT_PARAMS parameters = {};
         parameters.dwSize = sizeof parameters;
@@ -69,7 +80,7 @@ bool AskDiagnosticProvider(ovDirectXVersion* version) {
         if (root) root->Release();
         provider->Release();
     }
-    if (SUCCEEDED(initialised)) CoUninitialize();
+    if (SUCCEEDED(initialised)) uninitialise();
     return found;
 }
 
@@ -77,18 +88,22 @@ bool AskDiagnosticProvider(ovDirectXVersion* version) {
 bool FileVersion(const char* folder, const char* file, DWORD* high, DWORD* low) {
     char path[MAX_PATH + 32];
     snprintf(path, sizeof path, "%s\\%s", folder, file);
+    auto info_size = OV_SYSTEM_FUNCTION("version.dll", GetFileVersionInfoSizeA);
+    auto info = OV_SYSTEM_FUNCTION("version.dll", GetFileVersionInfoA);
+    auto query = OV_SYSTEM_FUNCTION("version.dll", VerQueryValueA);
+    if (!info_size || !info || !query) return false;
     DWORD ignored = 0;
-    DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+    DWORD size = info_size(path, &ignored);
     if (size == 0) return false;
     void* block = HeapAlloc(GetProcessHeap(), 0, size);
     if (!block) return false;
     bool ok = false;
-    VS_FIXEDFILEINFO* info = nullptr;
+    VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
-    if (GetFileVersionInfoA(path, 0, size, block) &&
-        VerQueryValueA(block, "\\", reinterpret_cast<void**>(&info), &length) && info && length >= sizeof *info) {
-        *high = info->dwFileVersionMS;
-        *low = info->dwFileVersionLS;
+    if (info(path, 0, size, block) && query(block, "\\", reinterpret_cast<void**>(&fixed), &length) && fixed &&
+        length >= sizeof *fixed) {
+        *high = fixed->dwFileVersionMS;
+        *low = fixed->dwFileVersionLS;
         ok = true;
     }
     HeapFree(GetProcessHeap(), 0, block);

@@ -7,6 +7,7 @@
 
 #include "base/engine.h"
 #include "image/bitmap_flags.h"
+#include "platform/win32/system_library_win32.h"
 #include "platform/win32/window_frame.h"
 #include "render/screenshot.h"
 #include "resources/bitmap_registry.h"
@@ -23,6 +24,14 @@ ULONG ReleaseObject(T*& object) {
 
 DWORD BlendOperationFor(int32_t mode) { return mode == 4 ? D3DBLENDOP_REVSUBTRACT : D3DBLENDOP_ADD; }
 
+// d3d9.dll loads when this renderer first needs it, not with the executable: with it come the
+// driver layers and the GL libraries, a large part of the start of a program that never draws
+// through Direct3D (the headless renderer, the tools). Null when the library or its entry is missing.
+IDirect3D9* CreateDirect3D() {
+    auto create = OVI_SystemFunction<decltype(&Direct3DCreate9)>("d3d9.dll", "Direct3DCreate9");
+    return create ? create(D3D_SDK_VERSION) : nullptr;
+}
+
 }  // namespace
 
 RendImpD3D9::RendImpD3D9() = default;
@@ -37,7 +46,7 @@ int32_t RendImpD3D9::GetMaximumTextureSize() {
 
 const char* RendImpD3D9::GetSupportedResolutions() {
     resolutions_.clear();
-    if (!d3d_) d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+    if (!d3d_) d3d_ = CreateDirect3D();
     if (!d3d_) return resolutions_.c_str();
     UINT count = d3d_->GetAdapterModeCount(D3DADAPTER_DEFAULT, D3DFMT_X8R8G8B8);
     std::vector<std::pair<UINT, UINT>> seen;
@@ -93,7 +102,7 @@ bool RendImpD3D9::Initialize(ovEngineAPI* api, ovEngineContext* context, ovParam
     settings_ = parameters;
     window_ = static_cast<HWND>(context ? context->window : nullptr);
     ready_ = false;
-    if (!d3d_) d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+    if (!d3d_) d3d_ = CreateDirect3D();
     if (!d3d_) return false;
 
     BuildPresentParameters(parameters->width, parameters->height, parameters->windowed != 0);

@@ -1,6 +1,7 @@
 // Shaders of the Direct3D 9 renderer: vertex declarations from vertex formats, HLSL compiled with
 // D3DX, constants sent before every draw, and the fixed-function transforms for the basic vertex.
 #include "base/engine.h"
+#include "platform/win32/system_library_win32.h"
 #include "render/d3d9/d3d9_renderer.h"
 #include "render/renderer.h"
 
@@ -44,13 +45,21 @@ void Identity(float out[16]) {
     for (int i = 0; i < 16; ++i) out[i] = (i % 5 == 0) ? 1.0f : 0.0f;
 }
 
+// D3DX loads on the first shader, not with the executable (see CreateDirect3D). A game may ship
+// d3dx9_43.dll beside the executable, so that folder comes first, as for an import.
+decltype(&D3DXCompileShader) ShaderCompiler() {
+    return OVI_ProgramOrSystemFunction<decltype(&D3DXCompileShader)>("d3dx9_43.dll", "D3DXCompileShader");
+}
+
 // Compiles one HLSL text; null with a popup on failure.
 ID3DXBuffer* Compile(const char* code, const char* profile, const char* failure, const char* name,
                      ID3DXConstantTable** table) {
     ID3DXBuffer* compiled = nullptr;
     ID3DXBuffer* errors = nullptr;
-    HRESULT result = D3DXCompileShader(code ? code : "", code ? static_cast<UINT>(strlen(code)) : 0, nullptr, nullptr,
-                                       "main", profile, 0, &compiled, &errors, table);
+    auto compile = ShaderCompiler();
+    HRESULT result = compile ? compile(code ? code : "", code ? static_cast<UINT>(strlen(code)) : 0, nullptr, nullptr,
+                                       "main", profile, 0, &compiled, &errors, table)
+                             : E_FAIL;
     if (FAILED(result) || !compiled) {
         // The compiler's message buffer is not guaranteed to end with a NUL: copy it by its size.
         std::string message;

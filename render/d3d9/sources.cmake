@@ -1,5 +1,5 @@
-# The Direct3D 9 renderer (Windows builds): the default renderer of orvek.exe. D3DX comes from
-# d3dx9_43.dll (mingw-w64's libd3dx9 imports it; Wine provides it).
+# The Direct3D 9 renderer (Windows builds): the default renderer of orvek.exe. d3d9.dll and
+# d3dx9_43.dll load when the renderer first needs them (nothing imports them at start-up).
 if(ORVEK_WIN32)
   target_sources(orvek_engine PRIVATE
     ${PROJECT_SOURCE_DIR}/render/d3d9/d3d9_buffers.cpp
@@ -9,5 +9,4 @@ if(ORVEK_WIN32)
     ${PROJECT_SOURCE_DIR}/render/d3d9/d3d9_shaders.cpp
     ${PROJECT_SOURCE_DIR}/render/d3d9/d3d9_textures.cpp
   )
-  target_link_libraries(orvek_engine PUBLIC d3d9 d3dx9)
 endif()
