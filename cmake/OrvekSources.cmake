@@ -28,6 +28,7 @@ set(ORVEK_PORTABLE_SOURCES
 if(ORVEK_WIN32)
   set(ORVEK_PLATFORM_SOURCES
     system/system_win32.cpp
+    system/system_library_win32.cpp
     platform/win32/instance_win32.cpp
     platform/win32/popup_win32.cpp
     platform/win32/window_win32.cpp

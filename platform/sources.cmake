@@ -13,7 +13,6 @@ if(ORVEK_WIN32)
     ${PROJECT_SOURCE_DIR}/platform/win32/desktop_win32.cpp
     ${PROJECT_SOURCE_DIR}/platform/win32/dialog_win32.cpp
     ${PROJECT_SOURCE_DIR}/platform/win32/directx_version_win32.cpp
-    ${PROJECT_SOURCE_DIR}/platform/win32/system_library_win32.cpp
   )
   # comdlg32 (file dialogs), netapi32 (adapter id), dbghelp (crash reports) and ole32, oleaut32 and
   # version (the DirectX version check) load on first use.

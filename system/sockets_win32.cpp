@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "platform/win32/system_library_win32.h"
+#include "system/system_library_win32.h"
 
 namespace sys {
 

@@ -11,7 +11,7 @@
 #include "base/automation.h"
 #include "fs/fs.h"
 #include "log/log.h"
-#include "platform/win32/system_library_win32.h"
+#include "system/system_library_win32.h"
 
 namespace {
 

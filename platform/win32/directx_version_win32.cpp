@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "platform/directx_version.h"
-#include "platform/win32/system_library_win32.h"
+#include "system/system_library_win32.h"
 
 namespace {
 
