@@ -7,7 +7,7 @@
 
 #include "base/engine.h"
 #include "image/bitmap_flags.h"
-#include "platform/win32/system_library_win32.h"
+#include "system/system_library_win32.h"
 #include "platform/win32/window_frame.h"
 #include "render/screenshot.h"
 #include "resources/bitmap_registry.h"

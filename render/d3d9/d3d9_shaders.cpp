@@ -1,7 +1,7 @@
 // Shaders of the Direct3D 9 renderer: vertex declarations from vertex formats, HLSL compiled with
 // D3DX, constants sent before every draw, and the fixed-function transforms for the basic vertex.
 #include "base/engine.h"
-#include "platform/win32/system_library_win32.h"
+#include "system/system_library_win32.h"
 #include "render/d3d9/d3d9_renderer.h"
 #include "render/renderer.h"
 
