@@ -4,6 +4,8 @@
 
 ovAudioState ovAudio;
 
+void OVI_ResetAudioState() { ovAudio.implementation = nullptr; }
+
 namespace {
 
 constexpr int32_t kDeprecatedResult = 555;

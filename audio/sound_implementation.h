@@ -84,3 +84,5 @@ struct ovAudioState {
 };
 
 extern ovAudioState ovAudio;
+// No sound implementation (engine start-up).
+void OVI_ResetAudioState();

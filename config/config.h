@@ -64,6 +64,8 @@ void OVI_UseNamedRenderer(const char* library);
 
 // Frees every text and manifest of the record and the feature strings (start of a read, tests).
 void OVI_ResetConfiguration();
+// No forced window size (engine start-up; the configuration read sets it).
+void OVI_ResetForcedSize();
 
 // Package lists: up to 32 ","-separated entries; "@condition:name" entries are conditional.
 void OVI_AddPackageList(const char* list, bool priority);

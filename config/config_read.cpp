@@ -325,6 +325,11 @@ bool FileOpens(const char* name) {
 
 }  // namespace
 
+void OVI_ResetForcedSize() {
+    ovConfig.forced_width = 0;
+    ovConfig.forced_height = 0;
+}
+
 void OVI_ResetConfiguration() {
     char** texts[] = {&ovConfig.renderer_library, &ovConfig.sound_library,   &ovConfig.input_library,
                       &ovConfig.control_interfaces, &ovConfig.locale,        &ovConfig.packages,

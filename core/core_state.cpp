@@ -26,8 +26,8 @@ void OVI_ResetCoreState() {
     ovEngine.program = nullptr;
     ovEngine.active_descriptor = &ovEngine.engine_descriptor;
     ovEngine.fallback_descriptor_in_use = false;
-    ovInput.count = 0;
-    ovAudio.implementation = nullptr;
+    OVI_ResetInputState();
+    OVI_ResetAudioState();
     ovEngine.context.api = ov;
     ovEngine.context.window = nullptr;
     ovEngine.core_ready = false;
@@ -37,12 +37,8 @@ void OVI_ResetCoreState() {
     ovEngine.flags.reference_counting = true;
     ovEngine.flags.developer_starts_windowed = true;
     ovEngine.developer_mode = false;
-    ovLog.logging = false;
-    ovLog.console = false;
-    ovLog.verbose_level = 0;
-    ovLog.console_toggle_key = 49831;
-    ovConfig.forced_width = 0;
-    ovConfig.forced_height = 0;
+    OVI_ResetLogSettings();
+    OVI_ResetForcedSize();
     OVI_ResetStackTops();
     ovEngine.current.command_line = ovEngine.command_line;
     ovEngine.default_bitmap_flags = 0x20004;
@@ -52,7 +48,6 @@ void OVI_ResetCoreState() {
     ovFrame.start_time = sys::Milliseconds();
     ovFrame.clock_started = false;
     ovFrame.count = 0;
-    ovInput.event_queuing = false;
     OVI_ResetView();
     ovEngine.window = nullptr;
     OVI_ResetDisplayState();

@@ -29,3 +29,5 @@ struct ovInputState {
 };
 
 extern ovInputState ovInput;
+// No implementations, no event queuing (engine start-up).
+void OVI_ResetInputState();

@@ -13,6 +13,11 @@
 
 ovInputState ovInput;
 
+void OVI_ResetInputState() {
+    ovInput.count = 0;
+    ovInput.event_queuing = false;
+}
+
 namespace {
 constexpr int32_t kMaxInputs = 8;
 constexpr int32_t kLastKeyboardCode = 254;

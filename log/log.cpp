@@ -25,6 +25,13 @@
 
 ovLogSettings ovLog;
 
+void OVI_ResetLogSettings() {
+    ovLog.logging = false;
+    ovLog.console = false;
+    ovLog.verbose_level = 0;
+    ovLog.console_toggle_key = 49831;
+}
+
 namespace {
 
 constexpr size_t kFormatBuffer = 4096;

@@ -29,6 +29,8 @@ struct ovLogSettings {
 };
 
 extern ovLogSettings ovLog;
+// No log file, no console, verbose level 0, the default toggle key (engine start-up).
+void OVI_ResetLogSettings();
 
 // Name of a level as it appears in text ("UNKNOWN" for 4..7).
 const char* OVI_LevelName(int32_t level);
