@@ -31,6 +31,14 @@ bool OVI_SoundDisabled() {
 
 void OVI_SetSoundMixer(SoundImplementation* mixer) { mixer_override = mixer; }
 
+// Under Wine the output's opening alone (the library, then each sound server tried in turn) took
+// about as long as creating the window, which comes before the sound's start; begun here, the two
+// overlap. The mixer's start takes the device over as if it had opened it itself.
+void OVI_PrepareSound() {
+    if (OVI_SoundDisabled() || mixer_override) return;
+    OVI_PrepareTarnDevice();
+}
+
 void OVI_ChooseSoundImplementation() {
     if (ovAudio.implementation) {
         OVI_FreeAllLoadedSounds(ovAudio.implementation);
@@ -41,6 +49,7 @@ void OVI_ChooseSoundImplementation() {
     const ovProgramDescriptor* descriptor = ovEngine.active_descriptor;
     if (descriptor && descriptor->parameters.no_sound) {
         ov->LogLevel(OV_LOG_SYSTEM, "Sounds disabled. Null Sound Implementation in use.");
+        OVI_DiscardPreparedTarnDevice();
         ovAudio.implementation = OVI_NullSoundImplementation();
         return;
     }
@@ -73,6 +82,7 @@ void OVI_SoundAfterFrame() {
 void OVI_ShutdownSound() {
     ov->Log("Releasing Sound Implementation.");
     if (ovAudio.implementation) ovAudio.implementation->Shutdown();
+    OVI_DiscardPreparedTarnDevice();
     OVI_ClearChannels();
     OVI_ResetMusic();
     ovAudio.implementation = OVI_NullSoundImplementation();

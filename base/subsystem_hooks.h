@@ -27,15 +27,18 @@ void OVI_RestoreGpuResources();
 void OVI_FreeGpuResources();
 void OVI_ProcessUploadQueue();
 
-// Input: the implementations (initialisation), per-frame polling and end of frame, the event queue.
+// Input: loading the pad library ahead of the start, the implementations (initialisation),
+// per-frame polling and end of frame, the event queue.
+void OVI_PrepareInput();
 void OVI_StartInput();
 void OVI_PollInput();
 void OVI_EndInputFrame();
 void OVI_DispatchQueuedEvents();
 void OVI_ShutdownInput();
 
-// Sound: start (with the silent fallback), the frame update with channel bookkeeping, the after-frame
-// call, shutdown.
+// Sound: opening the output ahead of the start, start (with the silent fallback), the frame update
+// with channel bookkeeping, the after-frame call, shutdown.
+void OVI_PrepareSound();
 void OVI_StartSound();
 void OVI_UpdateSound();
 void OVI_SoundAfterFrame();

@@ -117,6 +117,11 @@ bool OVI_PreInitialize() {
 
     OVI_CheckParametersWithProgram();
     OVI_AddPackages();  // also settles the orientation and the size override
+    // Whether sound is wanted is settled now. The slow openings of devices and system libraries run
+    // on threads of their own while the window is created, and each start waits for its own.
+    OVI_PrepareSound();
+    OVI_PrepareInput();
+    OVI_PrepareCursorTable();
 
     if (ov->HasFeature("PRINT_REFERENCE_COUNT_CHANGES")) ovEngine.flags.print_reference_count_changes = true;
     if (ov->HasFeature("HIDE_CURSOR")) ovEngine.flags.hide_cursor = true;

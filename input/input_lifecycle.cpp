@@ -46,6 +46,8 @@ void LogIgnoredInputLibraries(const char* list) {
 }
 }  // namespace
 
+void OVI_PrepareInput() { OVI_SystemPadSource()->LoadAhead(); }
+
 void OVI_StartInput() {
     ov->LogLevel(OV_LOG_SYSTEM, "Using static XInput InputImp.");
     static InputImpXInput xinput(OVI_SystemPadSource());

@@ -7,7 +7,6 @@ target_sources(orvek_engine PRIVATE
 )
 if(ORVEK_WIN32)
   target_sources(orvek_engine PRIVATE ${PROJECT_SOURCE_DIR}/input/pad_source_win32.cpp)
-  target_link_libraries(orvek_engine PUBLIC xinput1_3)
 elseif(NOT ORVEK_SDL)  # with SDL2 the pads come from platform/sdl/pad_source_sdl.cpp
   target_sources(orvek_engine PRIVATE ${PROJECT_SOURCE_DIR}/input/pad_source_none.cpp)
 endif()

@@ -25,6 +25,9 @@ public:
     virtual bool GetState(int32_t pad, ovPadState* state) = 0;
     virtual void SetVibration(int32_t pad, uint16_t left_speed, uint16_t right_speed) = 0;
     virtual void Enable(bool enabled) = 0;
+    // Begins loading what reading the pads needs, where that is slow enough to overlap with the
+    // rest of start-up; the other operations wait for it.
+    virtual void LoadAhead() {}
 };
 
 // The source of this build: XInput on Windows, no pads elsewhere.

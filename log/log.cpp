@@ -134,10 +134,7 @@ std::string FormatLine(int32_t number, const ovDateTime& time, const char* threa
     return line;
 }
 
-void Echo(const std::string& line) {
-    fputs(line.c_str(), stderr);
-    fflush(stderr);
-}
+void Echo(const std::string& line) { sys::WriteStandardError(line.data(), line.size()); }
 
 void AppendToFile(const std::string& line) {
     sys::EnterCriticalSection(log_state.file_lock);

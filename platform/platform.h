@@ -17,7 +17,10 @@ void OVI_DestroyAppWindow();
 void OVI_PumpMessages();
 // Dispatches only the waiting mouse-move messages ("ReadWindowMouseMessages").
 void OVI_PumpMouseMoveMessages();
-// Loads the system cursors behind the cursor names (start of the main loop).
+// Loads the system cursors behind the cursor names (start of the main loop). Under Wine each system
+// cursor costs about a millisecond, so start-up begins the loading early on a thread of its own
+// (OVI_PrepareCursorTable); the build then waits for that thread instead of loading them again.
+void OVI_PrepareCursorTable();
 void OVI_BuildCursorTable();
 
 // The "Edit Value" dialog: title (the command text) and initial text ("<insert text here>" when

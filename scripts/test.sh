@@ -36,8 +36,10 @@ for fuzzer in "$repo"/build/fuzz/fuzz/*_fuzzer; do
   mkdir -p "$repo/build/fuzz/work/$name"
   echo "-- $name"
   # The malloc limit turns an allocation a hostile input should never cause into a failure.
+  # A failing input is kept as build/fuzz/work/<fuzzer>.crash-<hash> (or leak-, timeout-, oom-),
+  # never in the working folder, where it would end up in the repository.
   "$fuzzer" -max_total_time="${ORVEK_FUZZ_SECONDS:-20}" -malloc_limit_mb="${ORVEK_FUZZ_MALLOC_MB:-1024}" \
-    -print_final_stats=0 "$repo/build/fuzz/work/$name" \
+    -print_final_stats=0 -artifact_prefix="$repo/build/fuzz/work/$name." "$repo/build/fuzz/work/$name" \
     $( [ -d "$corpus" ] && echo "$corpus" ) >"$repo/build/fuzz/work/$name.log" 2>&1 \
     || { tail -40 "$repo/build/fuzz/work/$name.log"; status=1; }
 done

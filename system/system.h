@@ -43,6 +43,12 @@ bool LibraryFindable(const char* name);
 // disk: a crash leaves either the old or the new file, never a mix. False when it failed.
 bool MoveFileOver(const char* from, const char* to);
 
+// Writes a text to the standard error stream in one system call, with the line ends the platform's
+// C runtime would give it ("\r\n" on Windows). The Windows C runtime writes an unbuffered stream
+// a character at a time, and under Wine each of those writes is a request to the server: a log
+// line echoed through fputs cost about 4 ms when the error stream was redirected to /dev/null.
+void WriteStandardError(const char* text, size_t length);
+
 // Environment variable, or null when unset.
 const char* Environment(const char* name);
 

@@ -2,6 +2,7 @@
 #include "system/system.h"
 
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -131,6 +132,16 @@ bool MoveFileOver(const char* from, const char* to) {
     bool synced = fsync(descriptor) == 0;
     close(descriptor);
     return synced && rename(from, to) == 0;
+}
+
+void WriteStandardError(const char* text, size_t length) {
+    while (length > 0) {
+        ssize_t written = write(STDERR_FILENO, text, length);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;  // closed or full: the echo is only a copy of the log
+        text += written;
+        length -= static_cast<size_t>(written);
+    }
 }
 
 const char* Environment(const char* name) { return getenv(name); }

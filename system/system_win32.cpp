@@ -117,6 +117,24 @@ bool MoveFileOver(const char* from, const char* to) {
     return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+void WriteStandardError(const char* text, size_t length) {
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (error == nullptr || error == INVALID_HANDLE_VALUE) return;  // a program without one
+    char buffer[1024];
+    size_t used = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (used + 2 > sizeof buffer) {  // long texts go out in pieces; each piece is one call
+            DWORD written = 0;
+            WriteFile(error, buffer, static_cast<DWORD>(used), &written, nullptr);
+            used = 0;
+        }
+        if (text[i] == '\n') buffer[used++] = '\r';
+        buffer[used++] = text[i];
+    }
+    DWORD written = 0;
+    if (used > 0) WriteFile(error, buffer, static_cast<DWORD>(used), &written, nullptr);
+}
+
 const char* Environment(const char* name) { return getenv(name); }
 
 }  // namespace sys

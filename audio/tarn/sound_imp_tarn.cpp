@@ -26,6 +26,12 @@ bool EndsWith(const char* text, const char* ending) {
 
 void OVI_SetTarnDeviceFactory(TarnDevice* (*factory)()) { device_factory = factory; }
 
+void OVI_PrepareTarnDevice() {
+    if (!device_factory) TARN_PrepareDevice();
+}
+
+void OVI_DiscardPreparedTarnDevice() { TARN_DiscardPreparedDevice(); }
+
 SoundImplementation* OVI_TarnSoundImplementation() {
     static SoundImpTARN* mixer = new SoundImpTARN;
     return mixer;

@@ -42,3 +42,7 @@ SoundImplementation* OVI_TarnSoundImplementation();
 // Where the mixer gets its output device; tests install a memory device (null restores the
 // platform's device).
 void OVI_SetTarnDeviceFactory(TarnDevice* (*factory)());
+// Begins opening the platform's device ahead of Initialize (nothing while a factory is installed),
+// and closes such a device when Initialize will not come.
+void OVI_PrepareTarnDevice();
+void OVI_DiscardPreparedTarnDevice();

@@ -42,5 +42,16 @@ public:
     const char* failed_call = "";  // name of the call behind the last error
 };
 
-// The platform's output device (DirectSound on Windows), or null where there is none.
+// The platform's output device (DirectSound on Windows), or null where there is none. Hands over
+// the device TARN_PrepareDevice began to open, if there is one.
 TarnDevice* TARN_CreatePlatformDevice();
+
+// Begins opening the platform's output device on a thread of its own. Loading the output library
+// and finding the default device take tens of milliseconds (more under Wine, where every sound
+// server is tried in turn), and the engine starts sound only after its window: begun before the
+// window, the opening overlaps the window's creation. The next TARN_CreatePlatformDevice hands
+// this device over, and its Open() waits for the thread and returns what opening gave. Does
+// nothing where the platform has no such device, or when a device is already being prepared.
+void TARN_PrepareDevice();
+// Closes a prepared device that nothing took (sound was turned off, or start-up ended early).
+void TARN_DiscardPreparedDevice();

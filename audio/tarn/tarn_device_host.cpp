@@ -2,3 +2,5 @@
 #include "audio/tarn/tarn_device.h"
 
 TarnDevice* TARN_CreatePlatformDevice() { return nullptr; }
+void TARN_PrepareDevice() {}
+void TARN_DiscardPreparedDevice() {}

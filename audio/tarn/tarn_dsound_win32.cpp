@@ -78,16 +78,13 @@ private:
 class TarnDeviceDirectSound : public TarnDevice {
 public:
     int32_t Open() override {
-        library_ = LoadLibraryA("DSOUND.DLL");
-        if (!library_) {
-            failed_call = "LoadLibrary DSOUND.DLL";
-            return static_cast<int32_t>(HRESULT_FROM_WIN32(GetLastError()));
-        }
-        auto create = reinterpret_cast<DirectSoundCreateFunction>(
-            reinterpret_cast<void*>(GetProcAddress(library_, "DirectSoundCreate")));
-        failed_call = "DirectSoundCreate";
-        if (!create) return static_cast<int32_t>(HRESULT_FROM_WIN32(GetLastError()));
-        return static_cast<int32_t>(create(nullptr, &sound_, nullptr));
+        if (opener_) return FinishOpeningAhead();
+        return OpenNow();
+    }
+    // Starts OpenNow on a thread of its own; false when no thread could be started.
+    bool OpenAhead() {
+        opener_ = CreateThread(nullptr, 0, OpenThread, this, 0, nullptr);
+        return opener_ != nullptr;
     }
     int32_t SetCooperativeLevel(void* window) override {
         return static_cast<int32_t>(sound_->SetCooperativeLevel(static_cast<HWND>(window), DSSCL_PRIORITY));
@@ -121,6 +118,7 @@ public:
         return 0;
     }
     void Close() override {
+        if (opener_) FinishOpeningAhead();
         if (sound_) sound_->Release();
         sound_ = nullptr;
         if (library_) FreeLibrary(library_);
@@ -129,10 +127,56 @@ public:
     ~TarnDeviceDirectSound() override { Close(); }
 
 private:
+    // Loads the library and creates the DirectSound object on the default device. The object has
+    // no tie to the thread that created it: the mixing thread already uses its buffers.
+    int32_t OpenNow() {
+        library_ = LoadLibraryA("DSOUND.DLL");
+        if (!library_) {
+            failed_call = "LoadLibrary DSOUND.DLL";
+            return static_cast<int32_t>(HRESULT_FROM_WIN32(GetLastError()));
+        }
+        auto create = reinterpret_cast<DirectSoundCreateFunction>(
+            reinterpret_cast<void*>(GetProcAddress(library_, "DirectSoundCreate")));
+        failed_call = "DirectSoundCreate";
+        if (!create) return static_cast<int32_t>(HRESULT_FROM_WIN32(GetLastError()));
+        return static_cast<int32_t>(create(nullptr, &sound_, nullptr));
+    }
+    static DWORD WINAPI OpenThread(void* device) {
+        auto* self = static_cast<TarnDeviceDirectSound*>(device);
+        self->open_result_ = self->OpenNow();
+        return 0;
+    }
+    // Waits for the opening thread; what it wrote is visible once the wait returns.
+    int32_t FinishOpeningAhead() {
+        WaitForSingleObject(opener_, INFINITE);
+        CloseHandle(opener_);
+        opener_ = nullptr;
+        return open_result_;
+    }
+
     HMODULE library_ = nullptr;
     IDirectSound* sound_ = nullptr;
+    HANDLE opener_ = nullptr;  // the thread of OpenAhead until Open or Close waits for it
+    int32_t open_result_ = 0;
 };
+
+TarnDeviceDirectSound* prepared_device = nullptr;  // begun by TARN_PrepareDevice, not yet handed over
 
 }  // namespace
 
-TarnDevice* TARN_CreatePlatformDevice() { return new TarnDeviceDirectSound; }
+TarnDevice* TARN_CreatePlatformDevice() {
+    TarnDevice* device = prepared_device;
+    prepared_device = nullptr;
+    return device ? device : new TarnDeviceDirectSound;
+}
+
+void TARN_PrepareDevice() {
+    if (prepared_device) return;
+    prepared_device = new TarnDeviceDirectSound;
+    if (!prepared_device->OpenAhead()) TARN_DiscardPreparedDevice();  // the start opens it instead
+}
+
+void TARN_DiscardPreparedDevice() {
+    delete prepared_device;  // the destructor waits for the opening and closes what it opened
+    prepared_device = nullptr;
+}

@@ -248,3 +248,6 @@ void TarnBufferSdl::MixInto(int32_t* mix, int frames, int device_rate) {
 }  // namespace
 
 TarnDevice* TARN_CreatePlatformDevice() { return new TarnDeviceSdl; }
+// SDL opens its audio device quickly enough that there is nothing to overlap.
+void TARN_PrepareDevice() {}
+void TARN_DiscardPreparedDevice() {}

@@ -31,6 +31,7 @@ void OVI_DestroyAppWindow() {
 
 void OVI_PumpMessages() {}
 void OVI_PumpMouseMoveMessages() {}
+void OVI_PrepareCursorTable() {}
 void OVI_BuildCursorTable() {}
 void OVI_ShowCursorShape(int32_t) {}
 

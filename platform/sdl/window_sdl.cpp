@@ -238,6 +238,8 @@ void OVI_PumpMouseMoveMessages() {
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) > 0) Dispatch(event);
 }
 
+void OVI_PrepareCursorTable() {}  // SDL's cursors are made on the main thread, after the window
+
 void OVI_BuildCursorTable() {
     if (!video_started) return;
     // In the order of the cursor names; SDL has no up arrow or help cursor, the arrow stands in.

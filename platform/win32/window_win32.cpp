@@ -16,6 +16,7 @@ constexpr int kIconResource = 102;
 constexpr size_t kDropPathSize = 512;
 
 HCURSOR cursor_table[kCursorCount];
+HANDLE cursor_loader = nullptr;  // the thread of OVI_PrepareCursorTable until the build waits for it
 RECT full_screen_rectangle;
 
 void DropFiles(HDROP drop) {
@@ -158,7 +159,10 @@ void OVI_PumpMouseMoveMessages() {
     while (PeekMessageA(&message, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) DispatchMessageA(&message);
 }
 
-void OVI_BuildCursorTable() {
+namespace {
+
+// System cursors are shared objects of the process: any thread may load them.
+void LoadSystemCursors() {
     static const LPCSTR kSystemCursors[kCursorCount] = {
         IDC_ARROW, IDC_HAND, IDC_IBEAM, IDC_WAIT, IDC_CROSS, IDC_UPARROW, IDC_SIZENWSE,
         IDC_SIZENESW, IDC_SIZEWE, IDC_SIZENS, IDC_SIZEALL, IDC_NO, IDC_HELP,
@@ -166,12 +170,33 @@ void OVI_BuildCursorTable() {
     for (int32_t i = 0; i < kCursorCount; ++i) cursor_table[i] = LoadCursorA(nullptr, kSystemCursors[i]);
 }
 
+DWORD WINAPI CursorLoaderThread(void*) {
+    LoadSystemCursors();
+    return 0;
+}
+
+}  // namespace
+
+void OVI_PrepareCursorTable() {
+    if (!cursor_loader) cursor_loader = CreateThread(nullptr, 0, CursorLoaderThread, nullptr, 0, nullptr);
+}
+
+void OVI_BuildCursorTable() {
+    if (cursor_loader) {  // its table is complete once the thread has ended
+        WaitForSingleObject(cursor_loader, INFINITE);
+        CloseHandle(cursor_loader);
+        cursor_loader = nullptr;
+        return;
+    }
+    LoadSystemCursors();
+}
+
 void OVI_ShowCursorShape(int32_t index) {
     if (index < 0 || index >= kCursorCount) {
         SetCursor(nullptr);
         return;
     }
-    if (!cursor_table[index]) OVI_BuildCursorTable();
+    if (cursor_loader || !cursor_table[index]) OVI_BuildCursorTable();  // never read while it writes
     SetCursor(cursor_table[index]);
 }
 

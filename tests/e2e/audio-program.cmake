@@ -1,6 +1,6 @@
-# Waits for the file system (res:// files through ov->OpenFile): rename to audio-program.cmake then.
 # The same captured-output check as e2e.audio_capture, run on orvek.exe with a program that loads
-# its tone (WAV) and its music (Ogg) by name from res/.
+# its tone (WAV) and its music (Ogg) by name from res/. On Windows the output device is the one
+# start-up began to open on its own thread while the window was created.
 
 set(audio_res ${CMAKE_CURRENT_BINARY_DIR}/audio_res)
 add_custom_command(OUTPUT ${audio_res}/sfx/tone.wav ${audio_res}/music/theme.ogg

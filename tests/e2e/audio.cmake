@@ -17,8 +17,7 @@ orvek_e2e(audio_without_device --program $<TARGET_FILE:test_prog_audio_tone> --e
 
 # The real output: the sound path from the engine entries through TARN into DirectSound, captured
 # by an ALSA "file" device under Wine and checked sample by sample (tone, pan, fade, stop, Ogg music).
-# It drives the engine from a unit test until the file system can serve the program's sound files;
-# tests/e2e/audio.cmake.pending holds the same check run on orvek.exe with a program.
+# It drives the engine from a unit test; audio-program.cmake runs the same check on orvek.exe.
 if(ORVEK_WIN32)
   add_test(NAME e2e.audio_capture
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/programs/audio_capture/check_capture.py

@@ -372,4 +372,24 @@ TEST(TarnStart, DeviceFailureIsTracedAndStartsNothing) {
     TARN_SetTraceSink(nullptr);
 }
 
+#ifdef _WIN32
+TEST(TarnPlatformDevice, ADeviceOpenedAheadGivesWhatOpeningItThenWouldGive) {
+    TARN_PrepareDevice();
+    TARN_PrepareDevice();  // one is being prepared already: nothing more starts
+    TarnDevice* ahead = TARN_CreatePlatformDevice();
+    TarnDevice* now = TARN_CreatePlatformDevice();
+    ASSERT_NE(ahead, nullptr);
+    ASSERT_NE(now, nullptr);
+    ASSERT_NE(ahead, now);
+    EXPECT_EQ(ahead->Open(), now->Open());  // with or without a sound device, the same answer
+    EXPECT_STREQ(ahead->failed_call, now->failed_call);
+    delete ahead;
+    delete now;
+    // One that nothing takes is waited for and closed; discarding again finds nothing.
+    TARN_PrepareDevice();
+    TARN_DiscardPreparedDevice();
+    TARN_DiscardPreparedDevice();
+}
+#endif
+
 }  // namespace

@@ -14,6 +14,13 @@
 #include "system/system.h"
 #include "threads/threads.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 using fstest::FolderTest;
@@ -266,6 +273,47 @@ TEST_F(Log, PopupsOncePerTextAndQueuedFromOtherThreads) {
     OVI_SetAutomation(saved);
     ovEngine.developer_mode = false;
     EXPECT_EQ(OV_ShowPopup(OV_LOG_WARNING, "not in developer mode"), 0);
+}
+
+// What WriteStandardError puts on the error stream, captured in a file: the stream is pointed at the
+// file for the call and then restored.
+std::string CapturedStandardError(const std::string& path, const std::string& text) {
+#ifdef _WIN32
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE);
+    HANDLE saved = GetStdHandle(STD_ERROR_HANDLE);
+    SetStdHandle(STD_ERROR_HANDLE, file);
+    sys::WriteStandardError(text.data(), text.size());
+    SetStdHandle(STD_ERROR_HANDLE, saved);
+    CloseHandle(file);
+#else
+    int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    EXPECT_GE(file, 0);
+    int saved = dup(2);
+    dup2(file, 2);
+    sys::WriteStandardError(text.data(), text.size());
+    dup2(saved, 2);
+    close(saved);
+    close(file);
+#endif
+    return fstest::ReadText(path);
+}
+
+TEST_F(Log, StandardErrorGetsTheWholeTextWithThePlatformsLineEnds) {
+    // Lines of every length from 0 to 70 characters: newlines fall on each position of the writer's
+    // 1 KiB pieces, including the last byte of a piece, where "\r\n" must not be split or dropped.
+    std::string text;
+    for (int32_t length = 0; length <= 70; ++length) text += std::string(static_cast<size_t>(length), 'a' + length % 26) + "\n";
+    text += "no newline at the end";
+    std::string expected;
+    for (char c : text) {
+#ifdef _WIN32
+        if (c == '\n') expected += '\r';
+#endif
+        expected += c;
+    }
+    EXPECT_EQ(CapturedStandardError(Path("stderr.txt").string(), text), expected);
+    EXPECT_EQ(CapturedStandardError(Path("empty.txt").string(), ""), "");
 }
 
 }  // namespace

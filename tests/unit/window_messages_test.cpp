@@ -182,6 +182,23 @@ TEST(Cursors, UnknownNamesShowTheArrowAndNullHidesTheCursor) {
     OV_SetCursor("ARROW");
 }
 
+#ifdef _WIN32
+TEST(Cursors, TheTableLoadedAheadOnItsOwnThreadHoldsEverySystemCursor) {
+    static const LPCSTR kSystemCursors[kCursorCount] = {
+        IDC_ARROW, IDC_HAND, IDC_IBEAM, IDC_WAIT, IDC_CROSS, IDC_UPARROW, IDC_SIZENWSE,
+        IDC_SIZENESW, IDC_SIZEWE, IDC_SIZENS, IDC_SIZEALL, IDC_NO, IDC_HELP,
+    };
+    OVI_PrepareCursorTable();
+    OVI_ShowCursorShape(kCursorArrow);  // may come while the thread still loads: it waits for it
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+    OVI_BuildCursorTable();
+    for (int32_t i = 0; i < kCursorCount; ++i) {
+        OVI_ShowCursorShape(i);
+        EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, kSystemCursors[i])) << i;
+    }
+}
+#endif
+
 TEST(DirectXVersion, PackingAndTheRendererLibraryRule) {
     char text[32];
     EXPECT_EQ(OVI_PackDirectXVersion(9, 0, 'c', text, sizeof text), 0x90003u);
