@@ -37,7 +37,11 @@ cd "$game"
 bench_display "$game"
 
 "$run" ./bare_window.exe >/dev/null 2>&1 || true  # creates the prefix if needed, warms it and the server
-loader=/usr/lib/wine/wine64
+# The prefix's own Wine: a 32-bit build's prefix cannot run the 64-bit loader.
+case $(od -An -tx2 -j$(($(od -An -tu4 -j60 -N4 "$build/orvek.exe" | tr -d ' ') + 4)) -N2 "$build/orvek.exe" | tr -d ' ') in
+  8664) loader=/usr/lib/wine/wine64 ;;
+  *) loader=/usr/lib/wine/wine ;;
+esac
 [ -x "$loader" ] || loader=wine
 for program in startup_bench_engine.exe startup_bench_window.exe; do
   WINEPREFIX=$ORVEK_WINEPREFIX WINEDEBUG=-all "$loader" reg add "HKCU\\Software\\Wine\\AppDefaults\\$program\\X11 Driver" \
