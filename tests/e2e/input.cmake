@@ -20,3 +20,13 @@ endif()
 if(ORVEK_WIN32)
   target_sources(orvek_unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/platform/win32/orvek.rc)
 endif()
+
+# xinput1_3.dll comes with the DirectX redistributable, not with Windows: where it is missing (here
+# Wine's own is switched off) the engine still starts, says so once, and reads no pads.
+if(ORVEK_WIN32)
+  orvek_e2e(input_without_xinput --program $<TARGET_FILE:test_prog_empty> --frames 3 --exit 0
+    --env "WINEDLLOVERRIDES=xinput1_3,mscoree,mshtml,winedbg.exe,winemenubuilder.exe=d"
+    --expect "Using static XInput InputImp."
+    --expect "[WARNING] xinput1_3.dll not found: game pads read as not connected."
+    --expect "Shutdown successful.")
+endif()
