@@ -63,6 +63,10 @@ private:
     static DWORD WINAPI LoadThread(void* source) {
         auto* self = static_cast<ovPadSourceXInput*>(source);
         self->functions_ = LoadXInput();
+        // The library finds its devices on the first call; a reading of the first pad, which
+        // changes nothing, makes that happen here rather than in the start's XInputEnable.
+        XINPUT_STATE reading = {};
+        if (self->functions_.get_state) self->functions_.get_state(0, &reading);
         return 0;
     }
     // The functions, once the loading thread has finished (what it wrote is visible after the
