@@ -47,15 +47,24 @@ ovLibraryStamp Stamp() {
 }
 
 // Copies the library to a name of its own, so that the build can overwrite prog.dll while the
-// copy is loaded (Windows locks a loaded file) and the loader never hands back the old image.
+// copy is loaded (Windows locks a loaded file) and the loader never hands back the old image. The
+// temporary folder is shared by every running game: the name carries the process id, and an
+// existing file is never overwritten (another engine may have it loaded), the next number is
+// tried instead.
 std::string CopyLibrary() {
     std::error_code error;
     std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error) folder = ".";
-    char name[96];
-    snprintf(name, sizeof name, "orvek-prog-%u-%d.dll", static_cast<unsigned>(sys::Milliseconds()), ++copies);
-    std::filesystem::path copy = folder / name;
-    std::filesystem::copy_file(kProgramLibrary, copy, std::filesystem::copy_options::overwrite_existing, error);
+    std::filesystem::path copy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[96];
+        snprintf(name, sizeof name, "orvek-prog-%u-%u-%d.dll", static_cast<unsigned>(sys::CurrentProcessId()),
+                 static_cast<unsigned>(sys::Milliseconds()), ++copies);
+        copy = folder / name;
+        error.clear();
+        if (std::filesystem::copy_file(kProgramLibrary, copy, std::filesystem::copy_options::none, error)) break;
+        if (!std::filesystem::exists(copy)) break;  // a real failure, not a name in use
+    }
     if (error) {
         ov->LogLevel(OV_LOG_ERROR, "Hot reload: unable to copy '%s' to '%s': %s", kProgramLibrary,
                      copy.string().c_str(), error.message().c_str());
@@ -89,14 +98,20 @@ ovProgramDescriptor* Describe(void* library) {
 }  // namespace
 
 // A POSIX system keeps a loaded file's image after its name is gone; Windows keeps the copy locked
-// until the next reload frees it.
+// until the next reload, or the program's unloading, frees it.
 void ForgetCopyAfterLoad(const std::string& copy) {
+    ov->Log("Program library loaded from the copy '%s'.", copy.c_str());
 #ifdef _WIN32
     RemoveCopy(copy_path);
     copy_path = copy;
 #else
     RemoveCopy(copy);
 #endif
+}
+
+void OVI_RemoveProgramCopy() {
+    RemoveCopy(copy_path);
+    copy_path.clear();
 }
 
 void* OVI_OpenProgramLibrary() {

@@ -12,3 +12,6 @@ bool OVI_HotReloadProgram(const char* reason);
 // Opens prog.dll for the program host: in developer mode from a temporary copy, so that the file
 // can be rebuilt while the program runs; the file itself otherwise (or when no copy can be made).
 void* OVI_OpenProgramLibrary();
+// Deletes the temporary copy the program was loaded from, once its library is closed: every run in
+// developer mode left one behind in the temporary folder.
+void OVI_RemoveProgramCopy();

@@ -186,6 +186,7 @@ void OVI_UnloadProgram() {
     ov->LogLevel(OV_LOG_SYSTEM, "Unloading ProgImp Library.");
     sys::CloseLibrary(ovLibraries.program);
     ovLibraries.program = nullptr;
+    OVI_RemoveProgramCopy();
     ovEngine.program = nullptr;
     if (ovEngine.active_descriptor != &ovEngine.engine_descriptor) ovEngine.active_descriptor = &ovEngine.engine_descriptor;
 }

@@ -20,6 +20,7 @@ using ThreadEntry = void (*)(void* argument);
 // Starts a detached system thread; returns its system handle (never closed by the engine) or null.
 void* StartThread(ThreadEntry entry, void* argument);
 uint32_t CurrentThreadId();
+uint32_t CurrentProcessId();
 void SleepMilliseconds(uint32_t milliseconds);
 
 // Millisecond clock with the resolution raised to 1 ms by RaiseTimerResolution (timeGetTime).

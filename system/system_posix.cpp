@@ -65,6 +65,7 @@ void* StartThread(ThreadEntry entry, void* argument) {
 }
 
 uint32_t CurrentThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
+uint32_t CurrentProcessId() { return static_cast<uint32_t>(getpid()); }
 
 void SleepMilliseconds(uint32_t milliseconds) {
     timespec duration{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};

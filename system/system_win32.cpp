@@ -52,6 +52,7 @@ void* StartThread(ThreadEntry entry, void* argument) {
 }
 
 uint32_t CurrentThreadId() { return ::GetCurrentThreadId(); }
+uint32_t CurrentProcessId() { return ::GetCurrentProcessId(); }
 
 void SleepMilliseconds(uint32_t milliseconds) { ::Sleep(milliseconds); }
 

@@ -22,6 +22,15 @@ import time
 PREFIX = "reload-prog: "
 
 
+def host_path(path, wine):
+    """The file behind a path the engine logged: under Wine, drive C is the prefix's drive_c."""
+    if not wine or not path[1:3] in (":\\", ":/"):
+        return path
+    prefix = os.environ.get("ORVEK_WINEPREFIX") or os.environ.get("WINEPREFIX", "")
+    drive = "drive_c" if path[0].lower() == "c" else os.path.join("dosdevices", path[0].lower() + ":")
+    return os.path.join(prefix, drive, *path[3:].replace("\\", "/").split("/"))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--engine", required=True)
@@ -93,6 +102,15 @@ def main():
             failures.append("reloads %r, expected one %s" % (reasons, wanted))
         if code is not None and code != 0:
             failures.append("exit code %d, expected 0" % code)
+        # The copies the libraries were loaded from are in the temporary folder every game shares:
+        # none may be left behind once the engine has ended.
+        copies = [line.split("loaded from the copy '", 1)[1].rsplit("'", 1)[0]
+                  for line in lines if "Program library loaded from the copy '" in line]
+        if len(copies) != 2:
+            failures.append("copies loaded %r, expected two (A, then B)" % copies)
+        left = [copy for copy in copies if os.path.exists(host_path(copy, args.wine))]
+        if left:
+            failures.append("copies left behind: %r" % left)
         if failures:
             print("\n".join(failures), file=sys.stderr)
             print("---- engine output ----\n" + "\n".join(lines), file=sys.stderr)
