@@ -11,6 +11,7 @@
 #include "base/automation.h"
 #include "fs/fs.h"
 #include "log/log.h"
+#include "system/system.h"
 #include "system/system_library_win32.h"
 
 namespace {
@@ -152,9 +153,12 @@ bool Automated() {
 
 void ShowCrashPopup(const char* text) {
     if (Automated()) {
-        // The default answer (OK) without a window; the text goes where a script reads it.
-        fprintf(stderr, "[POPUP] %s\n", text);
-        fflush(stderr);
+        // The default answer (OK) without a window; the text goes where a script reads it. Straight
+        // to the system, without the C runtime's stream and its lock: the crash may have come while
+        // that lock was held, and nothing is allocated from a heap that may be damaged.
+        sys::WriteStandardError("[POPUP] ", 8);
+        sys::WriteStandardError(text, strlen(text));
+        sys::WriteStandardError("\n", 1);
         return;
     }
     MessageBoxA(nullptr, text, "Orvek", MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TASKMODAL);
