@@ -16,22 +16,9 @@
 
 namespace {
 
-// Windows virtual-key codes of the keys the console reads.
-constexpr int32_t kKeyTab = 9;
-constexpr int32_t kKeyShift = 16;
-constexpr int32_t kKeyControl = 17;
-constexpr int32_t kKeyPageUp = 33;
-constexpr int32_t kKeyPageDown = 34;
-constexpr int32_t kKeyEnd = 35;
-constexpr int32_t kKeyHome = 36;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyRight = 39;
-constexpr int32_t kKeyDown = 40;
-constexpr int32_t kKeyDelete = 46;
+// Letters are their capitals among the key codes (OV_KEY_A..OV_KEY_Z).
 constexpr int32_t kKeyC = 'C';
 constexpr int32_t kKeyV = 'V';
-constexpr int32_t kPrimaryButton = 510;
 constexpr size_t kPasteLimit = 510;  // pasting stops once the line holds this many characters
 
 class ConsoleLock {
@@ -123,7 +110,7 @@ int32_t FindCommandLocked(const char* text) {
 }
 
 void CompleteCommand() {
-    if ((ovLog.console_toggle_key & 0xFF) == kKeyTab) return;
+    if ((ovLog.console_toggle_key & 0xFF) == OV_KEY_TAB) return;
     std::string name;
     {
         ConsoleLock lock;
@@ -184,30 +171,30 @@ int32_t KeyDown(int32_t code) {
     ovConsoleState& console = C();
     bool ctrl = console.ctrl;  // held before this key went down
     switch (code) {
-        case kKeyTab:
+        case OV_KEY_TAB:
             CompleteCommand();
             OVI_RebuildConsoleSuggestion();
             break;
-        case kKeyShift:
+        case OV_KEY_SHIFT:
             console.shift = true;
             break;
-        case kKeyControl:
+        case OV_KEY_CONTROL:
             console.ctrl = true;
             break;
-        case kKeyPageUp:
+        case OV_KEY_PAGE_UP:
             AddScroll(10);
             break;
-        case kKeyPageDown:
+        case OV_KEY_PAGE_DOWN:
             AddScroll(-10);
             break;
-        case kKeyEnd:
+        case OV_KEY_END:
             if (ctrl) {
                 SetScroll(0);
             } else {
                 console.cursor = LineLength();
             }
             break;
-        case kKeyHome:
+        case OV_KEY_HOME:
             if (ctrl) {
                 ConsoleLock lock;
                 *OVI_ConsoleScrollOffset() = static_cast<int32_t>(OVI_LogHistory().size());
@@ -215,23 +202,23 @@ int32_t KeyDown(int32_t code) {
                 console.cursor = 0;
             }
             break;
-        case kKeyLeft:
+        case OV_KEY_LEFT:
             console.cursor = PreviousCharacter(console.cursor);
             break;
-        case kKeyRight:
+        case OV_KEY_RIGHT:
             console.cursor = NextCharacter(console.cursor);
             break;
-        case kKeyDelete:
+        case OV_KEY_DELETE:
             EraseRange(console.cursor, NextCharacter(console.cursor));
             OVI_RebuildConsoleSuggestion();
             break;
-        case kKeyUp:
-        case kKeyDown:
+        case OV_KEY_UP:
+        case OV_KEY_DOWN:
             if (ctrl) {
-                AddScroll(code == kKeyUp ? 1 : -1);
+                AddScroll(code == OV_KEY_UP ? 1 : -1);
                 return 1;
             }
-            Browse(code == kKeyUp);
+            Browse(code == OV_KEY_UP);
             OVI_RebuildConsoleSuggestion();
             return 0;
         case kKeyV:
@@ -343,13 +330,13 @@ int32_t OVI_OfferEventToConsole(const ovEvent* event) {
             return 1;
         case OV_EVENT_BUTTON_DOWN:
         case OV_EVENT_BUTTON_UP:
-            if ((event->word[4] & 0xFFFF) == kPrimaryButton) C().pointer_held = event->word[0] == OV_EVENT_BUTTON_DOWN;
+            if ((event->word[4] & 0xFFFF) == OV_MOUSE_BUTTON_LEFT) C().pointer_held = event->word[0] == OV_EVENT_BUTTON_DOWN;
             return 1;
         case OV_EVENT_KEY_DOWN:
             return KeyDown(static_cast<int32_t>(event->word[1]));
         case OV_EVENT_KEY_UP:
-            if (event->word[1] == kKeyShift) C().shift = false;
-            if (event->word[1] == kKeyControl) C().ctrl = false;
+            if (event->word[1] == OV_KEY_SHIFT) C().shift = false;
+            if (event->word[1] == OV_KEY_CONTROL) C().ctrl = false;
             return 0;
         default:
             return 0;

@@ -17,7 +17,6 @@ constexpr float kPanelShare = 0.8f;
 constexpr float kScrollBarWidth = 7.0f;
 constexpr float kDragZone = 58.0f;
 constexpr float kLineScale = 0.9f;
-constexpr int32_t kPrimaryButton = 510;
 
 // Used when neither core/console.mft nor a font of the game can be had: every glyph comes from
 // the global fallback font at this size.

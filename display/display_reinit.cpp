@@ -24,8 +24,7 @@ namespace {
 
 constexpr int32_t kMinimumFullScreenWidth = 640;
 constexpr int32_t kMinimumFullScreenHeight = 480;
-constexpr int32_t kMouseButtonFirst = 510;
-constexpr int32_t kMouseButtonLast = 517;
+constexpr int32_t kMouseButtonLast = OV_MOUSE_BUTTON_0 + 7;  // buttons 0..7
 
 const char* ShortMode(uint8_t windowed) { return windowed ? "w" : "fs"; }
 
@@ -209,7 +208,7 @@ void OVI_Reinitialize() {
     OVI_UpdateZoomOffsets();
 
     OVI_ClearControlStates(0, 255);
-    OVI_ClearControlStates(kMouseButtonFirst, kMouseButtonLast);
+    OVI_ClearControlStates(OV_MOUSE_BUTTON_0, kMouseButtonLast);
     RestartDrawing(new_device);
     if (ovAudio.implementation) ovAudio.implementation->Initialize(&ovEngine.context, &ovEngine.current);
 
