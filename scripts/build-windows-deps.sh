@@ -41,14 +41,19 @@ fetch_source() {
     || { echo "$build deps: could not fetch the source package $package" >&2; return 1; }
 }
 
+# Unpacks PACKAGE's source afresh into $src/PACKAGE/tree for a build.
+unpack_fresh() {
+  local package=$1 work="$src/$1"
+  echo "$build deps: building $package from its Debian source package"
+  rm -rf "$work" && mkdir -p "$work"
+  fetch_source "$package" "$work"
+}
+
 build_one() {
   local package=$1 options=$2
-  local stamp="$prefix/.built-$package"
+  local stamp="$prefix/.built-$package" work="$src/$package"
   [ -f "$stamp" ] && return 0
-  echo "$build deps: building $package from its Debian source package"
-  local work="$src/$package"
-  rm -rf "$work" && mkdir -p "$work"
-  fetch_source "$package" "$work" || return 1
+  unpack_fresh "$package" || return 1
   local tree="$work/tree"
   # shellcheck disable=SC2086
   cmake -S "$tree" -B "$work/build" -G Ninja \
@@ -64,12 +69,9 @@ build_one() {
 # the static library of a mingw build libdeflatestatic.lib; it is installed as libdeflate.a.
 build_libdeflate() {
   local package=libdeflate
-  local stamp="$prefix/.built-$package"
+  local stamp="$prefix/.built-$package" work="$src/$package"
   [ -f "$stamp" ] && return 0
-  echo "$build deps: building $package from its Debian source package"
-  local work="$src/$package"
-  rm -rf "$work" && mkdir -p "$work"
-  fetch_source "$package" "$work" || return 1
+  unpack_fresh "$package" || return 1
   local triple
   case "$build" in win32) triple=i686-w64-mingw32 ;; win64) triple=x86_64-w64-mingw32 ;; esac
   make -C "$work/tree" CC="$triple-gcc" AR="$triple-ar" CFLAGS="-O2" libdeflatestatic.lib \
