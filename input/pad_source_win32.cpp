@@ -6,6 +6,7 @@
 
 #include "base/engine.h"
 #include "input/xinput_imp.h"
+#include "system/system.h"
 #include "system/system_library_win32.h"
 
 namespace {
@@ -33,7 +34,7 @@ public:
     // libraries): a thread of its own does it while the window is being created.
     void LoadAhead() override {
         if (loaded_ || loader_) return;
-        loader_ = CreateThread(nullptr, 0, LoadThread, this, 0, nullptr);
+        loader_ = sys::StartJoinableThread(LoadThread, this);
     }
     bool GetState(int32_t pad, ovPadState* state) override {
         const XInputFunctions& xinput = Functions();
@@ -60,22 +61,20 @@ public:
     }
 
 private:
-    static DWORD WINAPI LoadThread(void* source) {
+    static void LoadThread(void* source) {
         auto* self = static_cast<ovPadSourceXInput*>(source);
         self->functions_ = LoadXInput();
         // The library finds its devices on the first call; a reading of the first pad, which
         // changes nothing, makes that happen here rather than in the start's XInputEnable.
         XINPUT_STATE reading = {};
         if (self->functions_.get_state) self->functions_.get_state(0, &reading);
-        return 0;
     }
     // The functions, once the loading thread has finished (what it wrote is visible after the
     // wait) or after loading them here; the first call without the library says so in the log.
     const XInputFunctions& Functions() {
         if (loaded_) return functions_;
         if (loader_) {
-            WaitForSingleObject(loader_, INFINITE);
-            CloseHandle(loader_);
+            sys::WaitForThread(loader_);
             loader_ = nullptr;
         } else {
             functions_ = LoadXInput();
@@ -89,7 +88,7 @@ private:
     }
 
     XInputFunctions functions_ = {};
-    HANDLE loader_ = nullptr;
+    void* loader_ = nullptr;
     bool loaded_ = false;
 };
 

@@ -19,6 +19,11 @@ void LeaveCriticalSection(CriticalSection* section);
 using ThreadEntry = void (*)(void* argument);
 // Starts a detached system thread; returns its system handle (never closed by the engine) or null.
 void* StartThread(ThreadEntry entry, void* argument);
+// Starts a system thread whose end WaitForThread waits for; null when none could be started.
+void* StartJoinableThread(ThreadEntry entry, void* argument);
+// Waits until the thread has ended and releases it; everything it wrote is visible afterwards.
+// Null is ignored.
+void WaitForThread(void* thread);
 uint32_t CurrentThreadId();
 uint32_t CurrentProcessId();
 void SleepMilliseconds(uint32_t milliseconds);

@@ -64,6 +64,23 @@ void* StartThread(ThreadEntry entry, void* argument) {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(thread));
 }
 
+void* StartJoinableThread(ThreadEntry entry, void* argument) {
+    auto* start = new ThreadStart{entry, argument};
+    auto* thread = new pthread_t;
+    if (pthread_create(thread, nullptr, RunThread, start) != 0) {
+        delete start;
+        delete thread;
+        return nullptr;
+    }
+    return thread;
+}
+
+void WaitForThread(void* thread) {
+    if (!thread) return;
+    pthread_join(*static_cast<pthread_t*>(thread), nullptr);
+    delete static_cast<pthread_t*>(thread);
+}
+
 uint32_t CurrentThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
 uint32_t CurrentProcessId() { return static_cast<uint32_t>(getpid()); }
 

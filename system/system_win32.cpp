@@ -51,6 +51,15 @@ void* StartThread(ThreadEntry entry, void* argument) {
     return thread;
 }
 
+// A Windows thread handle is waitable whether or not the thread was meant to be joined.
+void* StartJoinableThread(ThreadEntry entry, void* argument) { return StartThread(entry, argument); }
+
+void WaitForThread(void* thread) {
+    if (!thread) return;
+    ::WaitForSingleObject(static_cast<HANDLE>(thread), INFINITE);
+    ::CloseHandle(static_cast<HANDLE>(thread));
+}
+
 uint32_t CurrentThreadId() { return ::GetCurrentThreadId(); }
 uint32_t CurrentProcessId() { return ::GetCurrentProcessId(); }
 

@@ -6,6 +6,7 @@
 #include <dsound.h>
 
 #include "audio/tarn/tarn_device.h"
+#include "system/system.h"
 
 // The mixer's error table holds these values without the Windows headers.
 static_assert(static_cast<uint32_t>(DSERR_ALLOCATED) == 0x8878000Au, "DirectSound result code");
@@ -83,7 +84,7 @@ public:
     }
     // Starts OpenNow on a thread of its own; false when no thread could be started.
     bool OpenAhead() {
-        opener_ = CreateThread(nullptr, 0, OpenThread, this, 0, nullptr);
+        opener_ = sys::StartJoinableThread(OpenThread, this);
         return opener_ != nullptr;
     }
     int32_t SetCooperativeLevel(void* window) override {
@@ -141,22 +142,19 @@ private:
         if (!create) return static_cast<int32_t>(HRESULT_FROM_WIN32(GetLastError()));
         return static_cast<int32_t>(create(nullptr, &sound_, nullptr));
     }
-    static DWORD WINAPI OpenThread(void* device) {
+    static void OpenThread(void* device) {
         auto* self = static_cast<TarnDeviceDirectSound*>(device);
         self->open_result_ = self->OpenNow();
-        return 0;
     }
-    // Waits for the opening thread; what it wrote is visible once the wait returns.
     int32_t FinishOpeningAhead() {
-        WaitForSingleObject(opener_, INFINITE);
-        CloseHandle(opener_);
+        sys::WaitForThread(opener_);
         opener_ = nullptr;
         return open_result_;
     }
 
     HMODULE library_ = nullptr;
     IDirectSound* sound_ = nullptr;
-    HANDLE opener_ = nullptr;  // the thread of OpenAhead until Open or Close waits for it
+    void* opener_ = nullptr;  // the thread of OpenAhead until Open or Close waits for it
     int32_t open_result_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/cursors.h"
 #include "platform/platform.h"
 #include "platform/win32/window_frame.h"
+#include "system/system.h"
 #include "platform/window_messages.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr int kIconResource = 102;
 constexpr size_t kDropPathSize = 512;
 
 HCURSOR cursor_table[kCursorCount];
-HANDLE cursor_loader = nullptr;  // the thread of OVI_PrepareCursorTable until the build waits for it
+void* cursor_loader = nullptr;  // the thread of OVI_PrepareCursorTable until the build waits for it
 RECT full_screen_rectangle;
 
 void DropFiles(HDROP drop) {
@@ -170,21 +171,15 @@ void LoadSystemCursors() {
     for (int32_t i = 0; i < kCursorCount; ++i) cursor_table[i] = LoadCursorA(nullptr, kSystemCursors[i]);
 }
 
-DWORD WINAPI CursorLoaderThread(void*) {
-    LoadSystemCursors();
-    return 0;
-}
-
 }  // namespace
 
 void OVI_PrepareCursorTable() {
-    if (!cursor_loader) cursor_loader = CreateThread(nullptr, 0, CursorLoaderThread, nullptr, 0, nullptr);
+    if (!cursor_loader) cursor_loader = sys::StartJoinableThread([](void*) { LoadSystemCursors(); }, nullptr);
 }
 
 void OVI_BuildCursorTable() {
     if (cursor_loader) {  // its table is complete once the thread has ended
-        WaitForSingleObject(cursor_loader, INFINITE);
-        CloseHandle(cursor_loader);
+        sys::WaitForThread(cursor_loader);
         cursor_loader = nullptr;
         return;
     }

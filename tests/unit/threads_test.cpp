@@ -131,6 +131,24 @@ TEST(Threads, NullNameStillStartsWithEmptyName) {
     EXPECT_STREQ(name, "");
 }
 
+TEST(Threads, WaitingForAJoinableThreadSeesEverythingItWrote) {
+    struct Work {
+        int value = 0;
+        bool done = false;
+    } work;
+    void* thread = sys::StartJoinableThread([](void* raw) {
+        auto* w = static_cast<Work*>(raw);
+        sys::SleepMilliseconds(20);  // still running when the wait begins
+        w->value = 42;
+        w->done = true;
+    }, &work);
+    ASSERT_NE(thread, nullptr);
+    sys::WaitForThread(thread);
+    EXPECT_TRUE(work.done);
+    EXPECT_EQ(work.value, 42);
+    sys::WaitForThread(nullptr);  // ignored
+}
+
 TEST(MainLoopLock, AccessFromWorkerOnlyWhileLocked) {
     static std::atomic<int> step;
     static bool before, during, after, worker_is_main;
