@@ -4,6 +4,11 @@
 # targets reported lost (event 15) before the window-size event (12), and the boot lines of the
 # image loader and of the configured input library. The checker looks at the files written.
 set(wiring_check ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/wiring_check.py)
+# On Windows the program's SetCursor shows the system cursor the engine's table holds.
+set(wiring_cursor)
+if(ORVEK_WIN32)
+  set(wiring_cursor --expect "wiring-prog: cursor from the table 1")
+endif()
 
 orvek_e2e(engine_wiring --exit 0 --program $<TARGET_FILE:test_prog_engine_wiring>
   --res ${PROJECT_SOURCE_DIR}/examples/demo/res --res ${PROJECT_SOURCE_DIR}/tests/fixtures/wiring/res
@@ -21,6 +26,7 @@ orvek_e2e(engine_wiring --exit 0 --program $<TARGET_FILE:test_prog_engine_wiring
   --expect "..saving font 'res://fonts/gen.mft'.."
   --expect "Font size 16px."
   --expect "wiring-prog: generated font size 16"
+  ${wiring_cursor}
   --expect "wiring-prog: event 15 wiring-target"
   --expect "wiring-prog: event 12 640x480"
   --expect "wiring-prog: shutdown"

@@ -2,8 +2,17 @@
  * manifest sizes on bitmaps and fonts, bitmaps saved under prefixed names, a numbered image
  * sequence written as a sequence file, a font generated from its source and saved where it is read
  * back, render targets reported lost before a window-size change. With the feature ZOOM_PICTURE it
- * draws one scissored rectangle under an overlay zoom of 0.5 instead. Built against orvek.h alone. */
+ * draws one scissored rectangle under an overlay zoom of 0.5 instead. On Windows it also checks that
+ * the engine's cursor table, loaded on a thread of its own during start-up, shows the system hand
+ * cursor. Built against orvek.h alone. */
 #include "orvek.h"
+#ifdef _WIN32
+/* The two user32 functions of the cursor check; windows.h would clash with the engine's names. */
+#include <stdint.h>
+__declspec(dllimport) void* __stdcall GetCursor(void);
+__declspec(dllimport) void* __stdcall LoadCursorA(void* instance, const char* name);
+#define SYSTEM_HAND_CURSOR ((const char*)(uintptr_t)32649) /* IDC_HAND */
+#endif
 
 static ovProgramDescriptor* program;
 static ovBitmap* tiny;
@@ -49,6 +58,14 @@ static void report_fonts(void) {
     if (generated) ov->Log("wiring-prog: generated font size %d", (int)generated->size);
 }
 
+static void report_cursor(void) {
+#ifdef _WIN32
+    program->ov->SetCursor("FINGER_POINT");
+    program->ov->Log("wiring-prog: cursor from the table %d", GetCursor() == LoadCursorA(NULL, SYSTEM_HAND_CURSOR));
+    program->ov->SetCursor("ARROW");
+#endif
+}
+
 static bool OV_CALL init(void) {
     picture_mode = program->ov->HasFeature("ZOOM_PICTURE");
     if (picture_mode) {
@@ -58,6 +75,7 @@ static bool OV_CALL init(void) {
     report_bitmaps();
     save_bitmaps();
     report_fonts();
+    report_cursor();
     target = program->ov->CreateBitmap("wiring-target", 64, 64, OV_BITMAP_RENDER_TARGET);
     return true;
 }
